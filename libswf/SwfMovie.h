@@ -1,0 +1,63 @@
+#pragma once
+// A whole SWF movie in memory: the header fields, the tags with their character
+// dictionary, and the per-code flag tables that the tag and action factories consult.
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "SwfDependency.h"
+#include "SwfRect.h"
+#include "SwfTagList.h"
+
+namespace libswf {
+
+class ISwfOutputSink;
+
+class SwfMovieSafe {
+public:
+    // Status results of Write.
+    enum WriteStatus { kWritten = 0, kHeaderRefused = 1, kModelError = 2, kZlibError = 3, kNoMemory = 4 };
+
+    SwfMovieSafe();
+    // Width and height in twips.
+    SwfMovieSafe(uint8_t version, int32_t width, int32_t height, float frameRate, bool compressed);
+    ~SwfMovieSafe();
+    SwfMovieSafe(const SwfMovieSafe&) = delete;
+    SwfMovieSafe& operator=(const SwfMovieSafe&) = delete;
+
+    void LoadFromFile(const std::filesystem::path& path, bool headerOnly = false,
+                      SwfDependencyTracker* tracker = nullptr);
+    void Parse(const unsigned char* bytes, size_t size, bool headerOnly = false, SwfDependencyTracker* tracker = nullptr);
+    // Writes the movie through a temporary file that replaces path only once complete;
+    // throws when anything fails. Level 0 writes an uncompressed movie.
+    void SaveToFile(const std::filesystem::path& path, int level);
+    // Writes the movie to the sink and returns the status (WriteStatus); never throws a
+    // model error.
+    int Write(ISwfOutputSink& sink, int level);
+    // As Write, but a model error leaves as its exception (with its message); a sink or
+    // zlib failure is returned as the status.
+    int WriteOrThrow(ISwfOutputSink& sink, int level);
+
+    uint32_t CountShowFrames() const;
+    uint32_t GetFileLength();
+    void ClearTags() { tags.Clear(); }
+
+    uint8_t tagFlags[1024];
+    uint8_t actionFlags[256];
+    bool compressed = true;
+    uint8_t version = 7;
+    float frameRate = 12.0f;
+    SwfRect frameSize{0, 0, 11000, 8000};
+    uint16_t frameCount = 0;
+    SwfTagList tags;
+};
+
+// Reads a whole file; throws SwfFileException 0x1001 when it cannot be opened and 0x1003
+// when reading it fails.
+std::vector<unsigned char> ReadWholeFile(const std::filesystem::path& path);
+
+// The frame rate as the file's 8.8 fixed-point value; refuses rates that do not fit.
+uint16_t FrameRateToFixed(float frameRate);
+
+} // namespace libswf

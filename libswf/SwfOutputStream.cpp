@@ -1,0 +1,322 @@
+#include "SwfOutputStream.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+namespace libswf {
+
+namespace {
+constexpr uint32_t kReserved = 5120;
+constexpr uint32_t kFlushAbove = 4095;
+} // namespace
+
+SwfOutputStream::SwfOutputStream(ISwfOutputSink* sink) : sink_(sink) { buffer_.Grow(kReserved); }
+
+SwfOutputStream::~SwfOutputStream() { Flush(); }
+
+void SwfOutputStream::WriteU8(uint8_t value)
+{
+    buffer_.PushBack(value);
+    FlushIfFull();
+}
+
+void SwfOutputStream::WriteU16(uint16_t value)
+{
+    unsigned char b[2] = {uint8_t(value), uint8_t(value >> 8)};
+    WriteBytes(2, b);
+}
+
+void SwfOutputStream::WriteU32(uint32_t value)
+{
+    unsigned char b[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+    WriteBytes(4, b);
+}
+
+void SwfOutputStream::WriteFloat(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    WriteU32(bits);
+}
+
+void SwfOutputStream::WriteBytes(uint32_t n, const void* data)
+{
+    buffer_.Append(static_cast<const unsigned char*>(data), n);
+    FlushIfFull();
+}
+
+void SwfOutputStream::WriteU16Array(uint32_t n, const uint16_t* data)
+{
+    for (uint32_t i = 0; i < n; ++i)
+        WriteU16(data[i]);
+}
+
+bool SwfOutputStream::WriteBits(unsigned n, uint32_t value)
+{
+    if (n > 32)
+        ThrowWriteError("a bit field wider than 32 bits");
+    while (n > 0) {
+        if (bitCount_ == 8) {
+            WriteU8(bitByte_);
+            bitByte_ = 0;
+            bitCount_ = 0;
+        }
+        unsigned take = 8 - bitCount_;
+        if (take > n)
+            take = n;
+        uint32_t bits = (value >> (n - take)) & ((1u << take) - 1);
+        bitByte_ = uint8_t((unsigned(bitByte_) << take) | bits);
+        bitCount_ = uint8_t(bitCount_ + take);
+        n -= take;
+    }
+    return true;
+}
+
+bool SwfOutputStream::Align()
+{
+    if (bitCount_ > 0) {
+        uint8_t byte = uint8_t(bitByte_ << (8 - bitCount_));
+        bitByte_ = 0;
+        bitCount_ = 0;
+        WriteU8(byte);
+    }
+    return true;
+}
+
+bool SwfOutputStream::WriteEncodedU32(uint32_t value)
+{
+    if (value == 0) {
+        WriteU8(0);
+        return true;
+    }
+    while (value != 0) {
+        WriteU8(uint8_t((value & 0x7F) | (value > 127 ? 0x80 : 0)));
+        value >>= 7;
+    }
+    return true;
+}
+
+bool SwfOutputStream::Flush()
+{
+    if (buffer_.GetCount() == 0)
+        return true;
+    bool ok = sink_ && sink_->Write(buffer_.GetItems(), buffer_.GetCount());
+    flushed_ += buffer_.GetCount();
+    buffer_.SetCount(0);
+    return ok;
+}
+
+bool SwfOutputStream::FlushIfFull()
+{
+    if (buffer_.GetCount() > kFlushAbove) {
+        bool ok = !sink_ || sink_->Write(buffer_.GetItems(), buffer_.GetCount());
+        flushed_ += buffer_.GetCount();
+        buffer_.SetCount(0);
+        if (!ok)
+            throw IOStreamException(sink_, 2);
+    }
+    return true;
+}
+
+bool SwfMemorySink::Write(const unsigned char* data, size_t n)
+{
+    bytes.insert(bytes.end(), data, data + n);
+    return true;
+}
+
+namespace {
+
+// Writes all n bytes, resuming after interrupted and partial writes.
+bool WriteAll(int fd, const unsigned char* data, size_t n)
+{
+    while (n > 0) {
+        ssize_t w = ::write(fd, data, n);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += w;
+        n -= size_t(w);
+    }
+    return true;
+}
+
+} // namespace
+
+SwfFileSink::SwfFileSink(std::filesystem::path path) : path_(std::move(path)) {}
+
+SwfFileSink::~SwfFileSink() { Close(); }
+
+bool SwfFileSink::EnsureOpen()
+{
+    if (fd_ == -1 && !failed_) {
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd_ == -1)
+            failed_ = true;
+    }
+    return fd_ != -1;
+}
+
+bool SwfFileSink::Write(const unsigned char* data, size_t n)
+{
+    if (!EnsureOpen())
+        return false;
+    if (!WriteAll(fd_, data, n)) {
+        failed_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool SwfFileSink::Close()
+{
+    if (fd_ != -1) {
+        if (::close(fd_) != 0)
+            failed_ = true;
+        fd_ = -1;
+    }
+    return !failed_;
+}
+
+SwfAtomicFileSink::SwfAtomicFileSink(std::filesystem::path target) : target_(std::move(target)) {}
+
+SwfAtomicFileSink::~SwfAtomicFileSink()
+{
+    if (!committed_)
+        Discard();
+}
+
+bool SwfAtomicFileSink::EnsureOpen()
+{
+    if (fd_ != -1)
+        return true;
+    if (error_)
+        return false;
+    static std::atomic<unsigned> counter{0};
+    std::random_device random;
+    std::filesystem::path dir = target_.parent_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = "." + target_.filename().string() + "." + std::to_string(::getpid()) + "-" +
+                           std::to_string(counter++) + "-" + std::to_string(random() % 1000000) + ".tmp";
+        temp_ = dir.empty() ? std::filesystem::path(name) : dir / name;
+        fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ != -1)
+            return true;
+        if (errno != EEXIST)
+            break;
+    }
+    error_ = errno ? errno : EIO;
+    temp_.clear();
+    return false;
+}
+
+bool SwfAtomicFileSink::Write(const unsigned char* data, size_t n)
+{
+    if (!EnsureOpen())
+        return false;
+    if (!WriteAll(fd_, data, n)) {
+        error_ = errno ? errno : EIO;
+        return false;
+    }
+    return true;
+}
+
+void SwfAtomicFileSink::Discard()
+{
+    if (fd_ != -1) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temp_.empty()) {
+        ::unlink(temp_.c_str());
+        temp_.clear();
+    }
+}
+
+void SwfAtomicFileSink::Commit()
+{
+    if (!EnsureOpen() || error_) {
+        int e = error_;
+        Discard();
+        throw SwfFileException(kErrorFileWrite, target_,
+                               "cannot write " + target_.string() + ": " + std::strerror(e ? e : EIO));
+    }
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+        int e = errno;
+        Discard();
+        throw SwfFileException(kErrorFileWrite, target_, "cannot write " + target_.string() + ": " + std::strerror(e));
+    }
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+        int e = errno;
+        Discard();
+        throw SwfFileException(kErrorFileWrite, target_,
+                               "cannot replace " + target_.string() + ": " + std::strerror(e));
+    }
+    temp_.clear();
+    committed_ = true;
+}
+
+void SwfAtomicFileSink::WriteFile(const std::filesystem::path& path, const void* data, size_t n)
+{
+    SwfAtomicFileSink sink(path);
+    if (!sink.Write(static_cast<const unsigned char*>(data), n))
+        sink.Commit(); // throws with the reason
+    sink.Commit();
+}
+
+SwfDeflateSink::SwfDeflateSink(ISwfOutputSink* target, int level) : target_(target), level_(level) {}
+
+SwfDeflateSink::~SwfDeflateSink() { Finish(); }
+
+void SwfDeflateSink::SetStatusFrom(int result)
+{
+    switch (result) {
+    case kDeflateOk: status_ = kOk; break;
+    case kDeflateNoMemory: status_ = kNoMemory; break;
+    case kDeflateTargetRefused: status_ = kTargetRefused; break;
+    default: status_ = kZlibError; break;
+    }
+}
+
+bool SwfDeflateSink::Write(const unsigned char* data, size_t n)
+{
+    if (level_ == 0) {
+        bool ok = target_->Write(data, n);
+        status_ = ok ? kOk : kTargetRefused;
+        return ok;
+    }
+    if (!deflater_.IsOpen()) {
+        int result = deflater_.Init(target_, 0x4000, level_);
+        if (result != kDeflateOk) {
+            SetStatusFrom(result);
+            return false;
+        }
+    }
+    int result = deflater_.Write(data, n);
+    if (result != kDeflateOk) {
+        deflater_.Abort();
+        SetStatusFrom(result);
+        return false;
+    }
+    status_ = kOk;
+    return true;
+}
+
+int SwfDeflateSink::Finish()
+{
+    status_ = kOk;
+    if (deflater_.IsOpen())
+        SetStatusFrom(deflater_.Finish());
+    return status_;
+}
+
+} // namespace libswf

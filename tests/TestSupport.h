@@ -1,0 +1,62 @@
+#pragma once
+// Helpers for byte-level tests: hex fixtures, reading a record or tag from bytes, and
+// writing one back while checking that the bytes written agree with the cached size.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "SwfIoContext.h"
+#include "SwfMovie.h"
+#include "SwfTag.h"
+
+namespace qorvtest {
+
+using Bytes = std::vector<unsigned char>;
+
+// "96 05 00" or "960500" -> bytes; blanks and line breaks are ignored.
+Bytes Hex(std::string_view text);
+std::string ToHex(const Bytes& bytes);
+
+// A reading context over a buffer, with an empty movie for the flag tables and tag list.
+struct Reader {
+    explicit Reader(const Bytes& data, uint8_t version = 10);
+    libswf::SwfMovieSafe movie;
+    Bytes bytes;
+    libswf::SwfInputStream in;
+    libswf::SwfIoContext ctx;
+};
+
+// Reads a tag body with the class's reading constructor, as the tag list would: the
+// context holds the code and length, and reads are bounded by the body.
+template <class T>
+std::unique_ptr<T> ReadTagBody(const Bytes& body, uint8_t version = 10, uint16_t code = 0)
+{
+    Reader r(body, version);
+    r.ctx.tagCode = code;
+    r.ctx.tagLength = uint32_t(body.size());
+    auto tag = std::make_unique<T>(r.ctx);
+    tag->cachedSize = uint32_t(body.size());
+    return tag;
+}
+
+// Prepares, sizes and writes a tag into memory; fails the test when the bytes written
+// differ in length from the record length the size computed.
+Bytes WriteTagRecord(libswf::SwfTag& tag, uint8_t version = 10);
+// The body only (the record header stripped).
+Bytes WriteTagBody(libswf::SwfTag& tag, uint8_t version = 10);
+
+// Runs write(ctx) over a writing context and returns what it wrote.
+Bytes WriteWith(const std::function<void(libswf::SwfIoContext&)>& write, uint8_t version = 10);
+
+// A whole movie: header, rectangle, rate, count, then the given tag records.
+Bytes MovieBytes(const Bytes& records, uint8_t version = 10, bool withEnd = true);
+// Loads a movie from bytes and saves it uncompressed.
+Bytes LoadAndSave(const Bytes& movie, libswf::SwfMovieSafe* loaded = nullptr);
+
+} // namespace qorvtest

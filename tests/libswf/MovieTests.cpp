@@ -1,0 +1,168 @@
+// The movie: header, compression, loading and saving files.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "SwfControlTags.h"
+#include "SwfMovie.h"
+#include "SwfOutputStream.h"
+#include "TestSupport.h"
+
+using namespace libswf;
+using qorvtest::Bytes;
+using qorvtest::Hex;
+
+namespace {
+int CodeOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const SwfException& e) {
+        return e.GetCode();
+    }
+    return 0;
+}
+
+struct TempDir {
+    TempDir()
+    {
+        path = std::filesystem::temp_directory_path() / ("qorv-test-" + std::to_string(::getpid()) + "-" +
+                                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~TempDir() { std::filesystem::remove_all(path); }
+    std::filesystem::path path;
+};
+
+Bytes ReadFile(const std::filesystem::path& p)
+{
+    std::ifstream f(p, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(f), {});
+}
+} // namespace
+
+TEST(SwfMovieSafe, DefaultMovieSavedUncompressed)
+{
+    SwfMovieSafe movie;
+    SwfMemorySink sink;
+    ASSERT_EQ(movie.Write(sink, 0), 0);
+    EXPECT_EQ(qorvtest::ToHex(sink.bytes), "46 57 53 07 15 00 00 00 78 00 05 5F 00 00 0F A0 00 00 0C 00 00");
+}
+
+TEST(SwfMovieSafe, FrameRateAndFrameCount)
+{
+    SwfMovieSafe movie;
+    movie.frameRate = 29.97f;
+    movie.frameCount = 99; // the writer counts ShowFrame tags instead
+    movie.tags.AddTag(std::make_shared<SwfShowFrame>());
+    movie.tags.AddTag(std::make_shared<SwfShowFrame>());
+    movie.tags.AddTag(std::make_shared<SwfEnd>());
+    SwfMemorySink sink;
+    ASSERT_EQ(movie.Write(sink, 0), 0);
+    EXPECT_EQ(qorvtest::ToHex(Bytes(sink.bytes.begin() + 17, sink.bytes.begin() + 21)), "F8 1D 02 00");
+    SwfMovieSafe back;
+    back.Parse(sink.bytes.data(), sink.bytes.size());
+    EXPECT_EQ(back.frameRate, 29.96875f);
+    EXPECT_EQ(back.frameCount, 2);
+    EXPECT_EQ(back.tags.GetCount(), 3u);
+
+    movie.frameRate = 256.0f;
+    SwfMemorySink refused;
+    EXPECT_EQ(movie.Write(refused, 0), SwfMovieSafe::kModelError);
+}
+
+TEST(SwfMovieSafe, CompressedRoundTrip)
+{
+    SwfMovieSafe movie;
+    for (int i = 0; i < 100; ++i)
+        movie.tags.AddTag(std::make_shared<SwfShowFrame>());
+    SwfMemorySink packed;
+    ASSERT_EQ(movie.Write(packed, 9), 0);
+    EXPECT_EQ(packed.bytes[0], 'C');
+    SwfMovieSafe back;
+    back.Parse(packed.bytes.data(), packed.bytes.size());
+    EXPECT_TRUE(back.compressed);
+    EXPECT_EQ(back.tags.GetCount(), 100u);
+    SwfMemorySink plain;
+    ASSERT_EQ(back.Write(plain, 0), 0);
+    EXPECT_EQ(plain.bytes[0], 'F');
+    EXPECT_EQ(plain.bytes.size(), back.GetFileLength());
+}
+
+TEST(SwfMovieSafe, BadHeadersFailWithTheirCodes)
+{
+    Bytes good = qorvtest::MovieBytes({});
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        int code;
+    } cases[] = {
+        {"empty file", {}, 3},
+        {"wrong third letter", Hex("46 57 58 07 08 00 00 00"), 5},
+        {"not a movie", Hex("3C 3F 78 6D 6C"), 5},
+        {"LZMA movie", Hex("5A 57 53 0D 20 00 00 00 01 02 03"), 5},
+        {"header cut short", Hex("46 57 53 07 20"), 3},
+        {"rectangle cut short", Hex("46 57 53 07 0A 00 00 00 78 00"), 3},
+        {"uncompressed file shorter than stated", Bytes(good.begin(), good.end() - 1), 3},
+        {"compressed body of another length", Hex("43 57 53 07 20 00 00 00 78 9C 03 00 00 00 00 01"), 3},
+        {"compressed length below the header", Hex("43 57 53 07 04 00 00 00 78 9C 03 00 00 00 00 01"), 3},
+        {"compressed garbage", Hex("43 57 53 07 20 00 00 00 01 02 03 04"), 3},
+    };
+    for (const Case& c : cases) {
+        SwfMovieSafe movie;
+        EXPECT_EQ(CodeOf([&] { movie.Parse(c.bytes.data(), c.bytes.size()); }), c.code) << c.name;
+    }
+}
+
+TEST(SwfMovieSafe, HeaderOnlyLoad)
+{
+    Bytes bytes = qorvtest::MovieBytes(Hex("40 00"), 9);
+    SwfMovieSafe movie;
+    movie.Parse(bytes.data(), bytes.size(), true);
+    EXPECT_EQ(movie.version, 9);
+    EXPECT_FALSE(movie.compressed);
+    EXPECT_EQ(movie.frameSize.Xmax, 11000);
+    EXPECT_EQ(movie.frameRate, 12.0f);
+    EXPECT_EQ(movie.frameCount, 1);
+    EXPECT_EQ(movie.tags.GetCount(), 0u);
+}
+
+TEST(SwfMovieSafe, SaveReplacesTheTargetOnlyWhenComplete)
+{
+    TempDir dir;
+    std::filesystem::path target = dir.path / "movie.swf";
+    {
+        std::ofstream old(target, std::ios::binary);
+        old << "old";
+    }
+    SwfMovieSafe movie;
+    movie.tags.AddTag(std::make_shared<SwfEnd>());
+    movie.SaveToFile(target, 9);
+    SwfMovieSafe back;
+    back.LoadFromFile(target);
+    EXPECT_EQ(back.tags.GetCount(), 1u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1); // no temporary left
+
+    // A movie that cannot be written leaves the old file untouched and no temporary.
+    Bytes before = ReadFile(target);
+    movie.frameRate = -1.0f;
+    EXPECT_THROW(movie.SaveToFile(target, 9), SwfException);
+    EXPECT_EQ(ReadFile(target), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);
+
+    // A folder that does not exist fails with a file error.
+    EXPECT_EQ(CodeOf([&] { movie.frameRate = 12; movie.SaveToFile(dir.path / "missing" / "x.swf", 0); }), kErrorFileWrite);
+}
+
+TEST(SwfMovieSafe, LoadingMissingFileAndFolder)
+{
+    TempDir dir;
+    SwfMovieSafe movie;
+    EXPECT_EQ(CodeOf([&] { movie.LoadFromFile(dir.path / "none.swf"); }), kErrorFileOpen);
+    EXPECT_EQ(CodeOf([&] { movie.LoadFromFile(dir.path); }), kErrorFileIo);
+}

@@ -1,0 +1,230 @@
+// Tag records, the tag factory, raw tags and the tag list with its dictionary.
+
+#include <gtest/gtest.h>
+
+#include "SwfControlTags.h"
+#include "SwfMovie.h"
+#include "TestSupport.h"
+
+using namespace libswf;
+using qorvtest::Bytes;
+using qorvtest::Hex;
+
+namespace {
+Bytes Record(uint16_t code, const Bytes& body, bool forceLong = false)
+{
+    Bytes r;
+    if (body.size() < 63 && !forceLong) {
+        uint16_t h = uint16_t(code << 6 | body.size());
+        r = {uint8_t(h), uint8_t(h >> 8)};
+    } else {
+        uint16_t h = uint16_t(code << 6 | 0x3F);
+        uint32_t n = uint32_t(body.size());
+        r = {uint8_t(h), uint8_t(h >> 8), uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(n >> 24)};
+    }
+    r.insert(r.end(), body.begin(), body.end());
+    return r;
+}
+
+Bytes Cat(std::initializer_list<Bytes> parts)
+{
+    Bytes all;
+    for (const Bytes& p : parts)
+        all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+} // namespace
+
+TEST(SwfTagHeader, ShortAndLongForms)
+{
+    SwfUnknownTag tag(255);
+    tag.payload.Assign(Bytes(62, 7).data(), 62, kCopy);
+    Bytes shortForm = qorvtest::WriteTagRecord(tag);
+    EXPECT_EQ(shortForm.size(), 64u);
+    EXPECT_EQ(shortForm[0], uint8_t(255 << 6 | 62));
+    tag.payload.Append(Bytes(1, 7).data(), 1);
+    Bytes longForm = qorvtest::WriteTagRecord(tag);
+    EXPECT_EQ(longForm.size(), 69u);
+    EXPECT_EQ(qorvtest::ToHex(Bytes(longForm.begin(), longForm.begin() + 6)), "FF 3F 3F 00 00 00");
+}
+
+TEST(SwfTagList, RecordsComeBackByteForByte)
+{
+    struct Case {
+        const char* name;
+        Bytes records;
+    } cases[] = {
+        {"long header on a short body stays long", Record(9, Hex("01 02 03"), true)},
+        {"code without a class", Record(1000, Hex("AA BB"))},
+        {"ImportAssets stays raw", Record(57, Hex("61 00 01 00 02 00 62 00"))},
+        {"raw tag with an id", Record(86, Hex("05 00 01 02"))},
+        {"63-byte body takes a long header", Record(1000, Bytes(63, 1))},
+        {"control tags", Cat({Record(9, Hex("FF 00 00")), Record(43, Hex("61 00")), Record(69, Hex("19 00 00 00")),
+                              Record(65, Hex("10 00 20 00")), Record(66, Hex("01 00 02 00")), Record(77, Hex("3C 78 2F 3E 00")),
+                              Record(58, Hex("70 00")), Record(64, Hex("00 00 70 00")), Record(1, {})})},
+    };
+    for (const Case& c : cases) {
+        Bytes movie = qorvtest::MovieBytes(c.records);
+        EXPECT_EQ(qorvtest::ToHex(qorvtest::LoadAndSave(movie)), qorvtest::ToHex(movie)) << c.name;
+    }
+}
+
+TEST(SwfTagList, RawDefineShapeFlaggedRawStillDefinesItsCharacter)
+{
+    Bytes movie = qorvtest::MovieBytes(Record(2, Hex("07 00 11 22")));
+    SwfMovieSafe m;
+    m.tagFlags[2] = 0x01;
+    EXPECT_EQ(qorvtest::LoadAndSave(movie, &m), movie);
+    ASSERT_EQ(m.tags.GetCount(), 2u);
+    EXPECT_TRUE(m.tags.At(0)->IsRaw());
+    EXPECT_EQ(m.tags.FindCharacter(7), m.tags.At(0));
+}
+
+TEST(SwfTagList, NormalisedForms)
+{
+    struct Case {
+        const char* name;
+        Bytes in;
+        Bytes out;
+    } cases[] = {
+        {"ShowFrame with a body loses it", Record(1, Hex("01 02")), Record(1, {})},
+        {"frame label anchor byte becomes 1", Record(43, Hex("61 00 07 08")), Record(43, Hex("61 00 01"))},
+        {"EnableDebugger2 reserved word becomes 0", Record(64, Hex("34 12 70 00")), Record(64, Hex("00 00 70 00"))},
+        {"background colour keeps 3 bytes", Record(9, Hex("01 02 03 04")), Record(9, Hex("01 02 03"))},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qorvtest::ToHex(qorvtest::LoadAndSave(qorvtest::MovieBytes(c.in))), qorvtest::ToHex(qorvtest::MovieBytes(c.out)))
+            << c.name;
+}
+
+TEST(SwfTagList, TagThatItsClassCannotReadIsKeptRaw)
+{
+    // A Metadata body without its NUL and a ScriptLimits body of 3 bytes: both classes fail,
+    // both tags survive as their exact bytes, and the tags around them stay in place.
+    Bytes records = Cat({Record(77, Hex("41 42")), Record(1, {}), Record(65, Hex("01 02 03"))});
+    Bytes movie = qorvtest::MovieBytes(records);
+    SwfMovieSafe m;
+    EXPECT_EQ(qorvtest::LoadAndSave(movie, &m), movie);
+    ASSERT_EQ(m.tags.GetCount(), 4u);
+    EXPECT_TRUE(m.tags.At(0)->IsRaw());
+    EXPECT_FALSE(m.tags.At(1)->IsRaw());
+    EXPECT_TRUE(m.tags.At(2)->IsRaw());
+}
+
+TEST(SwfTagList, ReaderThatConsumesLessLeavesNoTrace)
+{
+    // EnableDebugger reads its password up to the NUL; the bytes after it are skipped.
+    Bytes movie = qorvtest::MovieBytes(Cat({Record(58, Hex("70 00 99 99")), Record(1, {})}));
+    SwfMovieSafe m;
+    qorvtest::LoadAndSave(movie, &m);
+    ASSERT_EQ(m.tags.GetCount(), 3u);
+    EXPECT_EQ(m.tags.At(1)->GetCode(), 1);
+}
+
+TEST(SwfTagList, DataEndingWithoutEndOrInsideARecord)
+{
+    Bytes noEnd = qorvtest::MovieBytes(Record(1, {}), 10, false);
+    EXPECT_EQ(qorvtest::LoadAndSave(noEnd), noEnd);
+
+    // The last record states 10 bytes but only 3 follow: they are kept as a raw tag.
+    Bytes cut = qorvtest::MovieBytes(Cat({Record(1, {}), Hex("8A 02 01 02 03")}), 10, false);
+    SwfMovieSafe m;
+    Bytes saved = qorvtest::LoadAndSave(cut, &m);
+    ASSERT_EQ(m.tags.GetCount(), 2u);
+    EXPECT_TRUE(m.tags.At(1)->IsRaw());
+    EXPECT_EQ(m.tags.At(1)->cachedSize, 3u);
+
+    // A long header whose length field is cut off ends the list.
+    Bytes cutHeader = qorvtest::MovieBytes(Cat({Record(1, {}), Hex("BF 02 05 00")}), 10, false);
+    SwfMovieSafe m2;
+    qorvtest::LoadAndSave(cutHeader, &m2);
+    EXPECT_EQ(m2.tags.GetCount(), 1u);
+}
+
+TEST(SwfTagList, HugeLengthNeitherWrapsNorLoops)
+{
+    // A long header stating 0xFFFFFFFA bytes: position + length must not wrap back onto the
+    // same header (an endless loop in 32-bit arithmetic).
+    Bytes movie = qorvtest::MovieBytes(Cat({Record(1, {}), Hex("3F 00 FA FF FF FF 00 00")}), 10, false);
+    SwfMovieSafe m;
+    qorvtest::LoadAndSave(movie, &m);
+    EXPECT_EQ(m.tags.GetCount(), 2u);
+}
+
+TEST(SwfTagList, DictionaryFromReadingAndFromInserting)
+{
+    Bytes movie = qorvtest::MovieBytes(Cat({Record(86, Hex("05 00 01")), Record(86, Hex("05 00 02"))}));
+    SwfMovieSafe m;
+    qorvtest::LoadAndSave(movie, &m);
+    EXPECT_EQ(m.tags.FindCharacter(5), m.tags.At(1)); // reading: the later one wins
+
+    SwfTagList list;
+    auto first = std::make_shared<SwfUnknownTag>(86);
+    first->characterId = 5;
+    auto second = std::make_shared<SwfUnknownTag>(86);
+    second->characterId = 5;
+    EXPECT_TRUE(list.InsertTag(first, false));
+    EXPECT_FALSE(list.InsertTag(second, false));
+    EXPECT_EQ(list.FindCharacter(5), first); // inserting: the earlier one stays
+    EXPECT_FALSE(list.InsertTag(std::make_shared<SwfShowFrame>(), false));
+    EXPECT_FALSE(list.InsertTag(nullptr, false));
+    EXPECT_EQ(list.GetCount(), 3u);
+    list.Clear();
+    EXPECT_EQ(list.GetCount(), 0u);
+    EXPECT_EQ(list.FindCharacter(5), nullptr);
+}
+
+TEST(SwfTagList, NextFreeCharacterId)
+{
+    SwfTagList list;
+    for (uint16_t id : {1, 3}) {
+        auto tag = std::make_shared<SwfUnknownTag>(86);
+        tag->characterId = id;
+        list.InsertTag(tag, false);
+    }
+    EXPECT_EQ(list.NextFreeCharacterId(), 4);
+    EXPECT_EQ(list.NextFreeCharacterId(10), 11);
+    auto fresh = std::make_shared<SwfUnknownTag>(86);
+    EXPECT_TRUE(list.InsertTag(fresh, true));
+    EXPECT_EQ(fresh->characterId, 4);
+}
+
+TEST(SwfTagList, FlagsDropTagsButEndStillStops)
+{
+    Bytes movie = qorvtest::MovieBytes(Cat({Record(1, {}), Record(9, Hex("01 02 03"))}));
+    movie.insert(movie.end(), {0x40, 0x00}); // a ShowFrame after the End
+    SwfMovieSafe m;
+    m.tagFlags[9] = 0x02;
+    m.tagFlags[0] = 0x02;
+    qorvtest::LoadAndSave(movie, &m);
+    ASSERT_EQ(m.tags.GetCount(), 1u);
+    EXPECT_EQ(m.tags.At(0)->GetCode(), 1);
+}
+
+TEST(SwfTagList, DependencyTrackerCollectsIdsAndDropsThoseOfAFailedTag)
+{
+    SwfVector<SwfIdFieldRef> ids;
+    SwfVector<uint16_t*> depths;
+    SwfDependencyTracker tracker;
+    tracker.ids = &ids;
+    tracker.depths = &depths;
+    Bytes movie = qorvtest::MovieBytes(Cat({Record(86, Hex("05 00")), Record(66, Hex("01 00 02 00"))}));
+    SwfMovieSafe m;
+    m.Parse(movie.data(), movie.size(), false, &tracker);
+    ASSERT_EQ(ids.GetCount(), 1u);
+    EXPECT_EQ(*ids[0].field, 5);
+    ASSERT_EQ(depths.GetCount(), 1u);
+    EXPECT_EQ(*depths[0], 1);
+
+    // What a tag registered before it failed is taken back.
+    Bytes body = Hex("01 00");
+    SwfInputStream in(body.data(), 2);
+    SwfIoContext ctx(10, &in, &tracker);
+    SwfIoContext::TrackerMark mark = ctx.MarkTracker();
+    uint16_t field = 9;
+    ctx.RegisterIdField(&field, nullptr);
+    ctx.RegisterDepthField(&field);
+    ctx.RollbackTracker(mark);
+    EXPECT_EQ(ids.GetCount(), 1u);
+    EXPECT_EQ(depths.GetCount(), 1u);
+}
