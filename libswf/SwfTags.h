@@ -6,7 +6,9 @@
 // code SwfTag::<Name>.
 
 #include "SwfControlTags.h"
+#include "SwfSpriteTags.h"
 #include "SwfTag.h"
 
-#define SWF_TAG_CLASSES(X) \
-    SWF_CONTROL_TAG_CLASSES(X)
+#define SWF_TAG_CLASSES(X)     \
+    SWF_CONTROL_TAG_CLASSES(X) \
+    SWF_SPRITE_TAG_CLASSES(X)
