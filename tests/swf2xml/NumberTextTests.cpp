@@ -32,14 +32,14 @@ void ExpectFloatMatches(float value)
 {
     std::string text = "x";
     AppendFloat(text, value);
-    ASSERT_EQ(text, "x" + Reference(value, 9)) << std::bit_cast<uint32_t>(value);
+    ASSERT_EQ(std::string_view(text).substr(1), Reference(value, 9)) << std::bit_cast<uint32_t>(value);
 }
 
 void ExpectDoubleMatches(double value)
 {
     std::string text = "x";
     AppendDouble(text, value);
-    ASSERT_EQ(text, "x" + Reference(value, 17)) << std::bit_cast<uint64_t>(value);
+    ASSERT_EQ(std::string_view(text).substr(1), Reference(value, 17)) << std::bit_cast<uint64_t>(value);
 }
 
 } // namespace
