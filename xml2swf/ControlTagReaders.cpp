@@ -10,7 +10,11 @@ std::unique_ptr<SwfUnknownTag> ReadUnknownTagXml(const XmlNode& element)
     if (code > 1023)
         return nullptr;
     auto tag = std::make_unique<SwfUnknownTag>(code);
-    tag->characterId = ReadUInt16Attribute(&element, "CharacterId");
+    bool hasId = false;
+    tag->characterId = ReadUInt16Attribute(&element, "CharacterId", &hasId);
+    // A raw body too short to hold its code's character id is written without one; so is
+    // its element, and it must come back without one too.
+    tag->hasId = tag->hasId && hasId;
     ReadBase64Payload(FindChild(&element, "Data"), tag->payload);
     return tag;
 }

@@ -172,6 +172,10 @@ TEST(ReadTagXml, UnknownElements)
     ASSERT_TRUE(noData);
     EXPECT_TRUE(noData->hasId);
     EXPECT_EQ(noData->payload.GetCount(), 0u);
+    // A raw body of a code with an id that was too short to hold the id has no CharacterId.
+    auto shortBody = TagAs<SwfUnknownTag>("<Unknown TagType=\"32\"><Data>AQ==</Data></Unknown>");
+    ASSERT_TRUE(shortBody);
+    EXPECT_FALSE(shortBody->hasId);
     auto noType = TagAs<SwfUnknownTag>("<Unknown/>");
     ASSERT_TRUE(noType);
     EXPECT_EQ(noType->GetCode(), 0);
