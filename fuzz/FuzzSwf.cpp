@@ -50,6 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     libswf::SwfMemorySink saved;
     if (movie.Write(saved, 0) != 0)
         return 0; // a value the binary form cannot hold
+    // The dialect gives the stage as a width and height in whole pixels from 0; a stage
+    // whose width in twips needs more than the 31 bits of a rectangle field cannot come back.
+    int64_t width = (int64_t(movie.frameSize.Xmax) - movie.frameSize.Xmin) / 20 * 20;
+    int64_t height = (int64_t(movie.frameSize.Ymax) - movie.frameSize.Ymin) / 20 * 20;
+    if (width < -(int64_t(1) << 30) || width >= (int64_t(1) << 30) || height < -(int64_t(1) << 30) ||
+        height >= (int64_t(1) << 30))
+        return 0;
     std::string xml;
     if (!ToXml(movie, xml))
         return 0;
