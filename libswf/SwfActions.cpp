@@ -253,9 +253,25 @@ SwfActionTry::SwfActionTry(SwfIoContext& ctx) : SwfActionTry()
         ReadActionList(FinallyBody, ctx, finallySize);
 }
 
+uint8_t SwfActionTry::GetWrittenFlags() const
+{
+    // A reader takes a catch or finally body only when its flag is set, and the catch
+    // register only when its flag is set: the flags follow what is held. A flag that was
+    // read for an empty body stays.
+    uint8_t flags = uint8_t(Flags & ~CatchInRegisterFlag);
+    if (CatchInRegister)
+        flags |= CatchInRegisterFlag;
+    if (!CatchBody.IsEmpty())
+        flags |= HasCatchBlock;
+    if (!FinallyBody.IsEmpty())
+        flags |= HasFinallyBlock;
+    return flags;
+}
+
 uint32_t SwfActionTry::Size(SwfIoContext& ctx)
 {
     SwfNestingGuard guard(ctx, "try blocks");
+    Flags = GetWrittenFlags();
     uint16_t header = CheckU16(7 + (CatchInRegister ? uint64_t(1) : CatchName.Size(true)), "the record of a Try action");
     uint32_t bodies = SizeBody(TryBody, ctx, "a try block");
     bodies += SizeBody(CatchBody, ctx, "a catch block");
@@ -273,7 +289,7 @@ void SwfActionTry::Write(SwfIoContext& ctx)
     // As in the movies that hold them, the record's length covers only the fields before
     // the bodies.
     WriteHeaderWithLength(out, cachedSize - trySize - catchSize - finallySize);
-    out.WriteU8(Flags);
+    out.WriteU8(GetWrittenFlags());
     out.WriteU16(trySize);
     out.WriteU16(catchSize);
     out.WriteU16(finallySize);

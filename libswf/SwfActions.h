@@ -142,7 +142,11 @@ public:
     uint32_t Size(SwfIoContext& ctx) override;
     void Write(SwfIoContext& ctx) override;
 
-    uint8_t Flags = 0; // written as held
+    // The flags byte as written: as held, with the catch and finally bits set for bodies
+    // that hold actions and the register bit as CatchInRegister says. Size stores it.
+    uint8_t GetWrittenFlags() const;
+
+    uint8_t Flags = 0;
     bool CatchInRegister = false;
     uint8_t CatchRegister = 0;
     SwfString CatchName;

@@ -522,6 +522,44 @@ TEST(SwfActions, NormalisedForms)
     }
 }
 
+// A Try built or edited with bodies or a catch register that its flags byte does not
+// announce is written with the flags that let a reader find them again.
+TEST(SwfActionTry, FlagsFollowTheBodiesWhenWritten)
+{
+    struct Case {
+        const char* name;
+        uint8_t flags;
+        bool inRegister;
+        std::initializer_list<int> catchBody, finallyBody;
+        const char* bytes;
+    } cases[] = {
+        {"catch and finally bodies with clear flags", 0x00, false, {0x07}, {0x06},
+         "8F 08 00 03 00 00 01 00 01 00 00 07 06"},
+        {"catch register with a clear flag", 0x00, true, {}, {}, "8F 08 00 04 00 00 00 00 00 00 09"},
+        {"flags read for empty bodies stay", 0x03, false, {}, {}, "8F 08 00 03 00 00 00 00 00 00 00"},
+        {"a register flag without a register is dropped", 0x04, false, {}, {}, "8F 08 00 00 00 00 00 00 00 00 00"},
+    };
+    for (const Case& c : cases) {
+        SwfActionTry t;
+        t.Flags = c.flags;
+        t.CatchInRegister = c.inRegister;
+        t.CatchRegister = 9;
+        t.CatchBody = Actions(c.catchBody);
+        t.FinallyBody = Actions(c.finallyBody);
+        Bytes written = WriteAction(t);
+        EXPECT_EQ(ToHex(written), ToHex(Hex(c.bytes))) << c.name;
+        EXPECT_EQ(t.Flags, written[3]) << c.name;
+
+        qorvtest::Reader r(written);
+        std::unique_ptr<SwfAction> back(ReadAction(r.ctx));
+        const auto& b = As<SwfActionTry>(*back);
+        EXPECT_EQ(Codes(b.CatchBody), std::vector<int>(c.catchBody)) << c.name;
+        EXPECT_EQ(Codes(b.FinallyBody), std::vector<int>(c.finallyBody)) << c.name;
+        EXPECT_EQ(b.CatchInRegister, c.inRegister) << c.name;
+        EXPECT_EQ(r.in.GetPosition(), written.size()) << c.name;
+    }
+}
+
 TEST(SwfActions, PayloadsThatDoNotMatchTheirLengthFail)
 {
     // A payload shorter than its fields fails instead of reading the next actions as fields.
