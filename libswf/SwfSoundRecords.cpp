@@ -65,15 +65,6 @@ void SwfSoundEnvelopes::Write(SwfIoContext& ctx) const
         point->Write(ctx);
 }
 
-namespace {
-void CheckEnvelopeCount(const SwfSoundInfo& info)
-{
-    if ((info.Flags & SwfSoundInfo::HasEnvelope) && info.Envelope.GetCount() > 255)
-        ThrowWriteError("a sound envelope of " + std::to_string(info.Envelope.GetCount()) +
-                        " points does not fit its count byte");
-}
-} // namespace
-
 void SwfSoundInfo::Read(SwfIoContext& ctx)
 {
     SwfInputStream& in = ctx.GetInputStream();
@@ -88,9 +79,15 @@ void SwfSoundInfo::Read(SwfIoContext& ctx)
         Envelope.Read(ctx, in.ReadU8());
 }
 
+void SwfSoundInfo::CheckFits() const
+{
+    if ((Flags & HasEnvelope) && Envelope.GetCount() > 255)
+        ThrowWriteError("a sound envelope of " + std::to_string(Envelope.GetCount()) + " points does not fit its count byte");
+}
+
 uint32_t SwfSoundInfo::Size()
 {
-    CheckEnvelopeCount(*this);
+    CheckFits();
     uint32_t n = 1;
     if (Flags & HasInPoint)
         n += 4;
@@ -105,7 +102,7 @@ uint32_t SwfSoundInfo::Size()
 
 void SwfSoundInfo::Write(SwfIoContext& ctx) const
 {
-    CheckEnvelopeCount(*this);
+    CheckFits();
     SwfOutputStream& out = ctx.GetOutputStream();
     out.WriteU8(Flags);
     if (Flags & HasInPoint)

@@ -53,7 +53,9 @@ public:
     };
 
     void Read(SwfIoContext& ctx);
-    // Fails with code 2 when the envelope has more points than its count byte holds.
+    // Fails with code 2 when the envelope has more points than its count byte holds (Size
+    // and Write check it too).
+    void CheckFits() const;
     uint32_t Size();
     void Write(SwfIoContext& ctx) const;
 

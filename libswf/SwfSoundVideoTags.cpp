@@ -22,6 +22,7 @@ uint32_t SwfDefineSound::Size(SwfIoContext&)
 
 void SwfDefineSound::Write(SwfIoContext& ctx)
 {
+    Format.CheckFits();
     SwfOutputStream& out = ctx.GetOutputStream();
     WriteHeader(out);
     out.WriteU16(characterId);
@@ -41,6 +42,7 @@ uint32_t SwfStartSound::Size(SwfIoContext&) { return cachedSize = SoundInfo.Size
 
 void SwfStartSound::Write(SwfIoContext& ctx)
 {
+    SoundInfo.CheckFits();
     WriteHeader(ctx.GetOutputStream());
     ctx.GetOutputStream().WriteU16(SoundId);
     SoundInfo.Write(ctx);
@@ -64,6 +66,7 @@ uint32_t SwfStartSound2::Size(SwfIoContext&)
 
 void SwfStartSound2::Write(SwfIoContext& ctx)
 {
+    SoundInfo.CheckFits();
     WriteHeader(ctx.GetOutputStream());
     SoundClassName.Write(ctx, true);
     SoundInfo.Write(ctx);
@@ -87,6 +90,8 @@ uint32_t SwfSoundStreamHead::Size(SwfIoContext&)
 
 void SwfSoundStreamHead::Write(SwfIoContext& ctx)
 {
+    PlaybackInfo.CheckFits();
+    StreamInfo.CheckFits();
     SwfOutputStream& out = ctx.GetOutputStream();
     WriteHeader(out);
     PlaybackInfo.Write(ctx);
