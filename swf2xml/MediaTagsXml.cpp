@@ -1,7 +1,5 @@
 #include "MediaTagsXml.h"
 
-#include <iterator>
-
 #include "ControlTagsXml.h"
 #include "SwfException.h"
 #include "XmlElementWriter.h"
