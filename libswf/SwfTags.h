@@ -5,8 +5,14 @@
 // (Write<Name>Xml) and its reader (Read<Name>Xml). The class of a name is Swf<Name> and its
 // code SwfTag::<Name>.
 
+#include "SwfAssetTags.h"
+#include "SwfBitmapTags.h"
 #include "SwfControlTags.h"
+#include "SwfSoundVideoTags.h"
 #include "SwfTag.h"
 
-#define SWF_TAG_CLASSES(X) \
-    SWF_CONTROL_TAG_CLASSES(X)
+#define SWF_TAG_CLASSES(X)        \
+    SWF_CONTROL_TAG_CLASSES(X)    \
+    SWF_BITMAP_TAG_CLASSES(X)     \
+    SWF_SOUND_VIDEO_TAG_CLASSES(X) \
+    SWF_ASSET_TAG_CLASSES(X)
