@@ -11,8 +11,11 @@
 #include "SwfSoundVideoTags.h"
 #include "SwfTag.h"
 
-#define SWF_TAG_CLASSES(X)        \
-    SWF_CONTROL_TAG_CLASSES(X)    \
-    SWF_BITMAP_TAG_CLASSES(X)     \
-    SWF_SOUND_VIDEO_TAG_CLASSES(X) \
-    SWF_ASSET_TAG_CLASSES(X)
+// One line per family, each ending with a backslash, so that families added on different
+// branches merge line by line.
+#define SWF_TAG_CLASSES(X)              \
+    SWF_CONTROL_TAG_CLASSES(X)          \
+    SWF_BITMAP_TAG_CLASSES(X)           \
+    SWF_SOUND_VIDEO_TAG_CLASSES(X)      \
+    SWF_ASSET_TAG_CLASSES(X)            \
+    /* end of the tag classes */
