@@ -4,3 +4,4 @@
 
 #include "ControlTagsXml.h"
 #include "ActionsXml.h"
+#include "MediaTagsXml.h"

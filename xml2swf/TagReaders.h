@@ -4,3 +4,4 @@
 
 #include "ControlTagReaders.h"
 #include "ActionReaders.h"
+#include "MediaTagReaders.h"
