@@ -1,13 +1,13 @@
 #include "ActionsXml.h"
 
+#include <boost/lexical_cast.hpp>
+
 #include <cstring>
 
 #include "SwfIoContext.h"
 #include "SwfOutputStream.h"
 #include "TextCodecs.h"
 #include "XmlElementWriter.h"
-
-#include <boost/lexical_cast.hpp>
 
 namespace xml2swf {
 
@@ -53,51 +53,32 @@ bool DoubleTextKeepsBits(double value)
     return std::memcmp(&back, &value, sizeof value) == 0;
 }
 
+// True when the value has a named type and is held by that type's class.
+bool HeldByItsClass(const SwfValue& value)
+{
+    switch (value.GetType()) {
+    case SwfValue::Null:
+    case SwfValue::Undefined: return true;
+    case SwfValue::String: return dynamic_cast<const SwfValueString*>(&value) != nullptr;
+    case SwfValue::Float: return dynamic_cast<const SwfValueFloat*>(&value) != nullptr;
+    case SwfValue::Register: return dynamic_cast<const SwfValueRegister*>(&value) != nullptr;
+    case SwfValue::Boolean: return dynamic_cast<const SwfValueBoolean*>(&value) != nullptr;
+    case SwfValue::Double: return dynamic_cast<const SwfValueDouble*>(&value) != nullptr;
+    case SwfValue::Integer: return dynamic_cast<const SwfValueInteger*>(&value) != nullptr;
+    case SwfValue::Constant8: return dynamic_cast<const SwfValueConstant8*>(&value) != nullptr;
+    case SwfValue::Constant16: return dynamic_cast<const SwfValueConstant16*>(&value) != nullptr;
+    default: return false;
+    }
+}
+
 // True when every value has a named element that gives it back exactly.
 bool ValuesHaveExactXml(const SwfValueList& values)
 {
     for (const SwfValue* value : values) {
-        switch (value->GetType()) {
-        case SwfValue::Null:
-        case SwfValue::Undefined:
-            break;
-        case SwfValue::String:
-            if (!dynamic_cast<const SwfValueString*>(value))
-                return false;
-            break;
-        case SwfValue::Float:
-            if (!dynamic_cast<const SwfValueFloat*>(value))
-                return false;
-            break;
-        case SwfValue::Register:
-            if (!dynamic_cast<const SwfValueRegister*>(value))
-                return false;
-            break;
-        case SwfValue::Boolean:
-            if (!dynamic_cast<const SwfValueBoolean*>(value))
-                return false;
-            break;
-        case SwfValue::Double: {
-            auto* d = dynamic_cast<const SwfValueDouble*>(value);
-            if (!d || !DoubleTextKeepsBits(d->value))
-                return false;
-            break;
-        }
-        case SwfValue::Integer:
-            if (!dynamic_cast<const SwfValueInteger*>(value))
-                return false;
-            break;
-        case SwfValue::Constant8:
-            if (!dynamic_cast<const SwfValueConstant8*>(value))
-                return false;
-            break;
-        case SwfValue::Constant16:
-            if (!dynamic_cast<const SwfValueConstant16*>(value))
-                return false;
-            break;
-        default:
+        if (!HeldByItsClass(*value))
             return false;
-        }
+        if (value->GetType() == SwfValue::Double && !DoubleTextKeepsBits(static_cast<const SwfValueDouble*>(value)->value))
+            return false;
     }
     return true;
 }
@@ -353,6 +334,8 @@ void WriteGoToFrame2Xml(std::string& output, const SwfActionGoToFrame2& action, 
 
 namespace {
 
+// A value type without a name has no element: code 3, as for every enumeration value
+// without a name.
 template <class T>
 const T& ValueAs(const SwfValue& value)
 {
