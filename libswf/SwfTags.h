@@ -6,7 +6,9 @@
 // code SwfTag::<Name>.
 
 #include "SwfControlTags.h"
+#include "SwfShapeTags.h"
 #include "SwfTag.h"
 
 #define SWF_TAG_CLASSES(X) \
-    SWF_CONTROL_TAG_CLASSES(X)
+    SWF_CONTROL_TAG_CLASSES(X) \
+    SWF_SHAPE_TAG_CLASSES(X)
