@@ -194,6 +194,30 @@ inline std::string Describe(const libswf::SwfShape& shape)
     return s;
 }
 
+// Every field of a shape or morph shape tag.
+inline std::string Describe(const libswf::SwfTag& tag)
+{
+    using namespace libswf;
+    std::ostringstream o;
+    o << "tag " << tag.GetCode() << ' ';
+    if (auto* t = dynamic_cast<const SwfShapeTagBase*>(&tag))
+        o << t->characterId << ' ' << Describe(t->Bounds) << ' ' << Describe(t->FillStyles) << ' ' << Describe(t->LineStyles)
+          << " edges " << Describe(t->Edges);
+    if (auto* t = dynamic_cast<const SwfDefineShape4*>(&tag))
+        o << t->characterId << ' ' << Describe(t->ShapeBounds) << ' ' << Describe(t->EdgeBounds) << " flags " << int(t->Flags)
+          << ' ' << Describe(t->FillStyles) << ' ' << Describe(t->LineStyles) << " edges " << Describe(t->Edges);
+    if (auto* t = dynamic_cast<const SwfDefineMorphShape*>(&tag))
+        o << t->characterId << ' ' << Describe(t->StartBounds) << ' ' << Describe(t->EndBounds) << ' '
+          << Describe(t->MorphFillStyles) << ' ' << Describe(t->MorphLineStyles) << " start " << Describe(t->StartEdges)
+          << " end " << Describe(t->EndEdges);
+    if (auto* t = dynamic_cast<const SwfDefineMorphShape2*>(&tag))
+        o << t->characterId << ' ' << Describe(t->StartBounds) << ' ' << Describe(t->EndBounds) << ' '
+          << Describe(t->StartEdgeBounds) << ' ' << Describe(t->EndEdgeBounds) << " flags " << int(t->Flags) << " offset "
+          << t->Offset << ' ' << Describe(t->MorphFillStyles) << ' ' << Describe(t->MorphLineStyles) << " start "
+          << Describe(t->StartEdges) << " end " << Describe(t->EndEdges);
+    return o.str();
+}
+
 // Describes a record held by value or, for the polymorphic ones, through its address.
 template <class T>
 std::string DescribeValue(const T& x)
