@@ -1,5 +1,7 @@
 #include "SwfShapeTags.h"
 
+#include <string>
+
 #include "SwfIoContext.h"
 
 namespace libswf {
@@ -26,6 +28,21 @@ void Forward(DependencyInfoSupport& part, SwfIdArray* ids, SwfIdRefArray* refs)
         part.CollectDependencies(*ids);
     if (refs)
         part.CollectConstDependencyRefs(*refs);
+}
+
+// A shape read from a file that its writer would refuse (a style index beyond the width
+// of its tag's style count, new styles or 255 styles in DefineShape) fails to read, so
+// that the tag list keeps its bytes instead of the movie failing to save.
+void RefuseUnwritable(SwfTag& tag, const SwfIoContext& ctx)
+{
+    SwfIoContext sizing(ctx.GetVersion());
+    try {
+        tag.Size(sizing);
+    } catch (const SwfException& e) {
+        if (e.GetCode() != kErrorCannotWrite)
+            throw;
+        ThrowReadError(std::string("the shape cannot be written back: ") + e.what());
+    }
 }
 
 // Puts the context's line style form back on every exit from a reader.
@@ -58,6 +75,7 @@ SwfShapeTagBase::SwfShapeTagBase(SwfIoContext& ctx, uint16_t code) : SwfDefiniti
     FillStyles.Read(ctx, this);
     LineStyles.Read(ctx, this);
     Edges.Read(ctx, this);
+    RefuseUnwritable(*this, ctx);
 }
 
 uint32_t SwfShapeTagBase::Size(SwfIoContext& ctx)
@@ -97,10 +115,13 @@ SwfDefineShape4::SwfDefineShape4(SwfIoContext& ctx) : SwfDefinitionTag(ctx, SwfT
     ShapeBounds.Read(ctx);
     EdgeBounds.Read(ctx);
     Flags = ctx.GetInputStream().ReadU8();
-    LineStyle2Scope scope(ctx);
-    FillStyles.Read(ctx, this);
-    LineStyles.Read(ctx, this);
-    Edges.Read(ctx, this);
+    {
+        LineStyle2Scope scope(ctx);
+        FillStyles.Read(ctx, this);
+        LineStyles.Read(ctx, this);
+        Edges.Read(ctx, this);
+    }
+    RefuseUnwritable(*this, ctx);
 }
 
 uint32_t SwfDefineShape4::Size(SwfIoContext& ctx)
@@ -146,6 +167,7 @@ SwfDefineMorphShape::SwfDefineMorphShape(SwfIoContext& ctx) : SwfDefinitionTag(c
     MorphLineStyles.Read(ctx, this, false);
     StartEdges.Read(ctx, this);
     EndEdges.Read(ctx, this);
+    RefuseUnwritable(*this, ctx);
 }
 
 uint32_t SwfDefineMorphShape::Size(SwfIoContext& ctx)
@@ -209,6 +231,7 @@ SwfDefineMorphShape2::SwfDefineMorphShape2(SwfIoContext& ctx) : SwfDefinitionTag
     MorphLineStyles.Read(ctx, this, true);
     StartEdges.Read(ctx, this);
     EndEdges.Read(ctx, this);
+    RefuseUnwritable(*this, ctx);
 }
 
 uint32_t SwfDefineMorphShape2::Size(SwfIoContext& ctx)

@@ -272,13 +272,20 @@ TEST(ShapeTags, DefineShape4PutsTheLineStyleFormBackWhenItsReadingFails)
     EXPECT_NE(dynamic_cast<SwfLineStyle*>(three->LineStyles.Get(0)), nullptr);
 }
 
-TEST(ShapeTags, HostileCountsLeaveTheTagRaw)
+TEST(ShapeTags, BodiesTheModelCannotTakeStayRaw)
 {
     struct Case {
         const char* name;
         uint16_t code;
-        const char* body;
+        std::string body;
     } cases[] = {
+        // Shapes the writer would refuse are refused on reading, so that their bytes stay.
+        {"fill index 5 with one fill style (stored with a 3-bit width)", SwfTag::DefineShape,
+         "01 00 10 00 01 00 FF 00 00 00 30 0A 80"},
+        {"new styles inside DefineShape", SwfTag::DefineShape, "01 00 10 00 00 00 11 40 00 00 00 00"},
+        {"255 fill styles in DefineShape, whose count has no escape", SwfTag::DefineShape,
+         "01 00 10 00 FF" + Repeat("00 01 02 03", 255) + "00 81 00"},
+        // Counts beyond the body.
         {"65535 fill styles in a few bytes", SwfTag::DefineShape2, "01 00 10 00 FF FF FF 00 00 00"},
         {"200 line styles in a few bytes", SwfTag::DefineShape3, "01 00 10 00 00 C8 14 00 00 00"},
         {"a shape without its end record", SwfTag::DefineShape, "01 00 10 00 00 00 11 D8 64"},
@@ -287,7 +294,8 @@ TEST(ShapeTags, HostileCountsLeaveTheTagRaw)
     for (const Case& c : cases) {
         Bytes body = Hex(c.body);
         EXPECT_EQ(qorvtest::ErrorCode([&] { ReadBody(c.code, body); }), 3) << c.name;
-        Bytes record = {uint8_t(c.code << 6 | body.size()), uint8_t(c.code >> 2)};
+        uint32_t n = uint32_t(body.size());
+        Bytes record = {uint8_t(c.code << 6 | 0x3F), uint8_t(c.code >> 2), uint8_t(n), uint8_t(n >> 8), 0, 0};
         record.insert(record.end(), body.begin(), body.end());
         Bytes movie = qorvtest::MovieBytes(record);
         SwfMovieSafe loaded;
