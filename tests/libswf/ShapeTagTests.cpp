@@ -295,8 +295,12 @@ TEST(ShapeTags, BodiesTheModelCannotTakeStayRaw)
         Bytes body = Hex(c.body);
         EXPECT_EQ(qorvtest::ErrorCode([&] { ReadBody(c.code, body); }), 3) << c.name;
         uint32_t n = uint32_t(body.size());
-        Bytes record = {uint8_t(c.code << 6 | 0x3F), uint8_t(c.code >> 2), uint8_t(n), uint8_t(n >> 8), 0, 0};
-        record.insert(record.end(), body.begin(), body.end());
+        Bytes record(6 + body.size());
+        record[0] = uint8_t(c.code << 6 | 0x3F);
+        record[1] = uint8_t(c.code >> 2);
+        record[2] = uint8_t(n);
+        record[3] = uint8_t(n >> 8);
+        std::copy(body.begin(), body.end(), record.begin() + 6);
         Bytes movie = qorvtest::MovieBytes(record);
         SwfMovieSafe loaded;
         EXPECT_EQ(qorvtest::LoadAndSave(movie, &loaded), movie) << c.name;
