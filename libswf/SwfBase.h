@@ -16,6 +16,10 @@ namespace libswf {
 
 class SwfIoContext;
 
+// Nesting of sprites, function bodies, With and Try blocks is limited to this depth, far
+// beyond what real movies use, so that hostile input cannot exhaust the stack.
+constexpr int kMaxNestingDepth = 64;
+
 class SwfObject {};
 
 // Base of every record, tag, action, push value and record list.

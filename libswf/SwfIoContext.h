@@ -16,10 +16,6 @@ namespace libswf {
 class SwfMovieSafe;
 class SwfTagList;
 
-// Nesting of sprites, function bodies, With and Try blocks is limited to this depth, far
-// beyond what real movies use, so that hostile input cannot exhaust the stack.
-constexpr int kMaxNestingDepth = 64;
-
 class SwfIoContext {
 public:
     explicit SwfIoContext(uint8_t version);

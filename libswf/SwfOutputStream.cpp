@@ -203,8 +203,15 @@ bool SwfAtomicFileSink::EnsureOpen()
     std::random_device random;
     std::filesystem::path dir = target_.parent_path();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = "." + target_.filename().string() + "." + std::to_string(::getpid()) + "-" +
-                           std::to_string(counter++) + "-" + std::to_string(random() % 1000000) + ".tmp";
+        std::string name(1, '.');
+        name += target_.filename().string();
+        name += '.';
+        name += std::to_string(::getpid());
+        name += '-';
+        name += std::to_string(counter++);
+        name += '-';
+        name += std::to_string(random() % 1000000);
+        name += ".tmp";
         temp_ = dir.empty() ? std::filesystem::path(name) : dir / name;
         fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ != -1)

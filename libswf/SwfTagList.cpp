@@ -73,30 +73,28 @@ void SwfTagList::Read(SwfIoContext& ctx, uint32_t size)
             length = in.ReadU32();
             longHeader = length < 63;
         }
+        uint64_t bodyStart = in.GetPosition();
+        uint64_t bodyEnd = bodyStart + length;
+        // A record that runs past the end of the data is read as the bytes that are there.
+        bool truncated = bodyEnd > end;
+        if (truncated) {
+            bodyEnd = end;
+            length = uint32_t(end - bodyStart);
+        }
         ctx.tagCode = code;
         ctx.tagLength = length;
         ctx.longHeader = longHeader;
-        uint64_t bodyStart = in.GetPosition();
-        uint64_t bodyEnd = bodyStart + length;
         const unsigned char* body = in.GetItems() + bodyStart;
 
         std::unique_ptr<SwfTag> tag;
-        bool truncated = bodyEnd > end;
-        if (truncated) {
-            // The record runs past the end of the data: keep the bytes that are there.
-            if (!(ctx.TagFlags(code) & 0x02))
-                tag = SwfUnknownTag::FromBody(code, body, uint32_t(end - bodyStart));
-            bodyEnd = end;
-        } else {
-            SwfIoContext::TrackerMark mark = ctx.MarkTracker();
-            try {
-                SwfInputStream::LimitScope bodyScope(in, bodyEnd);
-                tag = SwfTagFactory::Create(ctx);
-            } catch (const SwfException&) {
-                // The class cannot read this body: keep the exact bytes instead.
-                ctx.RollbackTracker(mark);
-                tag = SwfUnknownTag::FromBody(code, body, length);
-            }
+        SwfIoContext::TrackerMark mark = ctx.MarkTracker();
+        try {
+            SwfInputStream::LimitScope bodyScope(in, bodyEnd);
+            tag = SwfTagFactory::Create(ctx);
+        } catch (const SwfException&) {
+            // The class cannot read this body: keep the exact bytes instead.
+            ctx.RollbackTracker(mark);
+            tag = SwfUnknownTag::FromBody(code, body, length);
         }
         in.SetPosition(bodyEnd);
         if (tag) {

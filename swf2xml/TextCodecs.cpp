@@ -1,0 +1,358 @@
+#include "TextCodecs.h"
+
+#include "Base64Block.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <limits>
+
+namespace xml2swf {
+
+namespace {
+
+constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// 6-bit value of each base64 character; kBase64Blank for XML white space, kBase64Pad for
+// "=", kBase64Bad for everything else.
+constexpr uint8_t kBase64Bad = 0xFF;
+constexpr uint8_t kBase64Blank = 0xFE;
+constexpr uint8_t kBase64Pad = 0xFD;
+
+constexpr std::array<uint8_t, 256> MakeBase64Values()
+{
+    std::array<uint8_t, 256> values{};
+    for (auto& v : values)
+        v = kBase64Bad;
+    for (int i = 0; i < 64; ++i)
+        values[static_cast<unsigned char>(kBase64Alphabet[i])] = static_cast<uint8_t>(i);
+    values[' '] = values['\t'] = values['\r'] = values['\n'] = kBase64Blank;
+    values['='] = kBase64Pad;
+    return values;
+}
+constexpr std::array<uint8_t, 256> kBase64Values = MakeBase64Values();
+
+// Replacement text of each byte in an attribute value; null when the byte is kept.
+constexpr std::array<const char*, 256> MakeAttributeEscapes()
+{
+    std::array<const char*, 256> escapes{};
+    escapes['&'] = "&amp;";
+    escapes['<'] = "&lt;";
+    escapes['>'] = "&gt;";
+    escapes['"'] = "&quot;";
+    escapes['\''] = "&apos;";
+    escapes['\r'] = "&#13;";
+    escapes['\n'] = "&#10;";
+    escapes['\t'] = "&#9;";
+    return escapes;
+}
+constexpr std::array<const char*, 256> kAttributeEscapes = MakeAttributeEscapes();
+
+constexpr size_t kBase64LineLength = 80;
+constexpr size_t kIndentWidth = 4;
+
+size_t Indentation(int depth)
+{
+    return depth > 0 ? size_t(depth) * kIndentWidth : 0;
+}
+
+// Writes the 4 characters of one full group of 3 bytes.
+inline void EncodeGroup(const unsigned char* in, char* out)
+{
+    uint32_t v = uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | in[2];
+    out[0] = kBase64Alphabet[v >> 18];
+    out[1] = kBase64Alphabet[(v >> 12) & 63];
+    out[2] = kBase64Alphabet[(v >> 6) & 63];
+    out[3] = kBase64Alphabet[v & 63];
+}
+
+// Writes the 4 padded characters of a final group of 1 or 2 bytes.
+inline void EncodeLastGroup(const unsigned char* in, size_t n, char* out)
+{
+    uint32_t v = uint32_t(in[0]) << 16 | (n > 1 ? uint32_t(in[1]) << 8 : 0);
+    out[0] = kBase64Alphabet[v >> 18];
+    out[1] = kBase64Alphabet[(v >> 12) & 63];
+    out[2] = n > 1 ? kBase64Alphabet[(v >> 6) & 63] : '=';
+    out[3] = '=';
+}
+
+// Encodes n bytes into out (which has room for 4 characters per started group of 3) and
+// returns the position after the last character.
+char* EncodeBase64(const unsigned char* data, size_t n, char* out)
+{
+    size_t full = n - n % 3;
+    for (size_t i = 0; i < full; i += 3, out += 4)
+        EncodeGroup(data + i, out);
+    if (n > full) {
+        EncodeLastGroup(data + full, n - full, out);
+        out += 4;
+    }
+    return out;
+}
+
+// The exponent of general notation, which to_chars gives with at least two digits, is
+// written with at least three.
+void AppendWithWideExponent(std::string& out, const char* first, const char* last)
+{
+    const char* e = static_cast<const char*>(std::memchr(first, 'e', size_t(last - first)));
+    if (e == nullptr || last - e >= 5) { // no exponent, or "e+ddd" already
+        out.append(first, last);
+        return;
+    }
+    out.append(first, e + 2); // mantissa, "e" and sign
+    out.append(size_t(5 - (last - e)), '0');
+    out.append(e + 2, last);
+}
+
+template <typename T>
+void AppendGeneral(std::string& out, T value, int precision)
+{
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision);
+    AppendWithWideExponent(out, buffer, result.ptr);
+}
+
+bool IsStreamSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+void AppendEscapedXmlAttribute(std::string& out, std::string_view value)
+{
+    const char* p = value.data();
+    const char* end = p + value.size();
+    while (p != end) {
+        const char* run = p;
+        while (p != end && kAttributeEscapes[static_cast<unsigned char>(*p)] == nullptr)
+            ++p;
+        out.append(run, p);
+        if (p == end)
+            break;
+        out.append(kAttributeEscapes[static_cast<unsigned char>(*p)]);
+        ++p;
+    }
+}
+
+void EscapeXmlAttribute(std::string& text)
+{
+    std::string escaped;
+    escaped.reserve(text.size() * 2);
+    AppendEscapedXmlAttribute(escaped, text);
+    text.swap(escaped);
+}
+
+std::string Base64Encode(const unsigned char* data, size_t n)
+{
+    std::string text((n + 2) / 3 * 4, '\0');
+    EncodeBase64(data, n, text.data());
+    return text;
+}
+
+void FormatBase64Block(std::string& text, int depth)
+{
+    size_t length = text.size();
+    if (length == 0)
+        return;
+    size_t indent = Indentation(depth) + kIndentWidth;
+    size_t lines = (length + kBase64LineLength - 1) / kBase64LineLength;
+    std::string block;
+    block.reserve(1 + length + lines * (indent + 1) + indent);
+    block += '\n';
+    for (size_t at = 0; at < length; at += kBase64LineLength) {
+        block.append(indent, ' ');
+        block.append(text, at, kBase64LineLength);
+        block += '\n';
+    }
+    block.append(indent, ' ');
+    text.swap(block);
+}
+
+size_t AppendBase64Block(std::string& out, const unsigned char* data, size_t n, int depth)
+{
+    // 60 bytes make one full line of 80 characters, so only the last line can hold padding.
+    constexpr size_t kBytesPerLine = kBase64LineLength / 4 * 3;
+    if (n == 0)
+        return 0;
+    size_t indent = Indentation(depth) + kIndentWidth;
+    size_t characters = (n + 2) / 3 * 4;
+    size_t lines = (characters + kBase64LineLength - 1) / kBase64LineLength;
+    size_t total = 1 + characters + lines * (indent + 1) + indent;
+    size_t start = out.size();
+    out.resize(start + total);
+    char* p = out.data() + start;
+    *p++ = '\n';
+    for (size_t at = 0; at < n; at += kBytesPerLine) {
+        std::memset(p, ' ', indent);
+        p = EncodeBase64(data + at, std::min(kBytesPerLine, n - at), p + indent);
+        *p++ = '\n';
+    }
+    std::memset(p, ' ', indent);
+    return total;
+}
+
+bool Base64Decode(std::string_view text, std::vector<unsigned char>& out)
+{
+    out.clear();
+    out.reserve(text.size() / 4 * 3 + 3);
+    uint32_t group = 0;
+    int count = 0;
+    bool padding = false;
+    for (char c : text) {
+        uint8_t v = kBase64Values[static_cast<unsigned char>(c)];
+        if (v < 64 && !padding) {
+            group = group << 6 | v;
+            if (++count == 4) {
+                out.push_back(static_cast<unsigned char>(group >> 16));
+                out.push_back(static_cast<unsigned char>(group >> 8));
+                out.push_back(static_cast<unsigned char>(group));
+                group = 0;
+                count = 0;
+            }
+        } else if (v == kBase64Pad) {
+            padding = true;
+        } else if (v != kBase64Blank) {
+            out.clear();
+            return false;
+        }
+    }
+    if (count == 2) {
+        out.push_back(static_cast<unsigned char>(group >> 4));
+    } else if (count == 3) {
+        out.push_back(static_cast<unsigned char>(group >> 10));
+        out.push_back(static_cast<unsigned char>(group >> 2));
+    }
+    return true;
+}
+
+void StripBlanks(std::string& text)
+{
+    std::erase_if(text, [](char c) { return c == '\r' || c == '\n' || c == ' '; });
+}
+
+std::string FormatHex(int32_t value)
+{
+    char buffer[8];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<uint32_t>(value), 16);
+    return std::string(buffer, result.ptr);
+}
+
+uint32_t ParseColorText(std::string_view text)
+{
+    // Read the way a hexadecimal stream extraction of an unsigned 32-bit integer reads, and
+    // accept the value only when the whole text was used.
+    std::string rest;
+    rest.reserve(text.size());
+    for (char c : text)
+        if (c != '#')
+            rest += c;
+    size_t i = 0;
+    while (i < rest.size() && IsStreamSpace(rest[i]))
+        ++i;
+    bool negative = false;
+    if (i < rest.size() && (rest[i] == '-' || rest[i] == '+'))
+        negative = rest[i++] == '-';
+    bool foundZero = false;
+    if (i < rest.size() && rest[i] == '0') {
+        foundZero = true;
+        ++i;
+        if (i < rest.size() && (rest[i] == 'x' || rest[i] == 'X')) {
+            foundZero = false; // "0x" alone is not a number
+            ++i;
+        }
+    }
+    uint64_t value = 0;
+    bool digits = foundZero;
+    bool overflow = false;
+    for (; i < rest.size(); ++i) {
+        int d = HexDigit(rest[i]);
+        if (d < 0)
+            break;
+        digits = true;
+        value = value << 4 | uint64_t(d);
+        if (value > std::numeric_limits<uint32_t>::max()) {
+            overflow = true;
+            value &= 0xFFFFFFFFu; // keeps the shift defined; the text is refused anyway
+        }
+    }
+    if (!digits || overflow || i != rest.size())
+        return 0;
+    uint32_t result = static_cast<uint32_t>(value);
+    return negative ? 0u - result : result;
+}
+
+uint8_t ParseByteText(std::string_view text)
+{
+    size_t i = 0;
+    while (i < text.size() && IsStreamSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+    if (i == text.size() || text[i] < '0' || text[i] > '9')
+        return 0;
+    int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > int64_t(std::numeric_limits<int32_t>::max()) + 1)
+            return 0;
+    }
+    if (negative)
+        value = -value;
+    if (value > std::numeric_limits<int32_t>::max())
+        return 0;
+    return static_cast<uint8_t>(static_cast<uint32_t>(value) & 0xFF);
+}
+
+void AppendFloat(std::string& out, float value)
+{
+    AppendGeneral(out, value, 9);
+}
+
+void AppendDouble(std::string& out, double value)
+{
+    AppendGeneral(out, value, 17);
+}
+
+std::string FormatFloat(float value)
+{
+    std::string text;
+    AppendFloat(text, value);
+    return text;
+}
+
+std::string FormatDouble(double value)
+{
+    std::string text;
+    AppendDouble(text, value);
+    return text;
+}
+
+void AppendInt(std::string& out, int64_t value)
+{
+    char buffer[24];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+void AppendUInt(std::string& out, uint64_t value)
+{
+    char buffer[24];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+} // namespace xml2swf

@@ -1,0 +1,54 @@
+// Text codecs shared by the XML writer, the XML reader and the editor: attribute escaping,
+// base64 with the dialect's line layout, hexadecimal colour text, decimal byte text and the
+// number-to-text rules of the dialect.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace xml2swf {
+
+// Replaces & < > " ' by their entities, and CR, LF, TAB by character references (so that
+// they survive the attribute-value normalisation of a reader). Every other byte is kept.
+void EscapeXmlAttribute(std::string& text);
+// Appends the escaped form of value to out.
+void AppendEscapedXmlAttribute(std::string& out, std::string_view value);
+
+// Standard base64 with "=" padding and no line breaks; 0 bytes give the empty text.
+std::string Base64Encode(const unsigned char* data, size_t n);
+// Lays base64 text out for a CDATA section of an element at the given depth: a line feed,
+// lines of at most 80 characters each indented by (depth+1)*4 blanks and ended by a line feed,
+// then the indentation once more. Empty text stays empty.
+void FormatBase64Block(std::string& text, int depth);
+// Decodes base64, skipping every kind of XML white space (blank, tab, CR, LF). Returns false
+// (and leaves out empty) when the text holds any other character outside the alphabet, or
+// anything but padding or white space after the first "=". A final group of 2 or 3
+// characters gives 1 or 2 bytes; a single leftover character is dropped.
+bool Base64Decode(std::string_view text, std::vector<unsigned char>& out);
+// Removes every carriage return, line feed and blank; tabs and other characters stay.
+void StripBlanks(std::string& text);
+
+// The value's 32-bit pattern in lowercase hexadecimal, no prefix, no leading zeros.
+std::string FormatHex(int32_t value);
+// Removes every "#" and reads the rest whole as one unsigned 32-bit hexadecimal number
+// (leading white space, an optional sign and an optional "0x" allowed); 0 when it cannot.
+uint32_t ParseColorText(std::string_view text);
+// Reads a signed 32-bit decimal number from the start of the text (leading white space and
+// a sign allowed, anything after the digits ignored) and gives its low 8 bits. A text that
+// does not start with a number, or a number outside the 32-bit range, gives 0.
+uint8_t ParseByteText(std::string_view text);
+
+// Numbers as attribute text: general notation with 9 (float) or 17 (double) significant
+// digits, trailing zeros dropped, an exponent of at least three digits ("1e+010").
+// Infinities and NaN give "inf", "-inf", "nan" and "-nan".
+std::string FormatFloat(float value);
+std::string FormatDouble(double value);
+void AppendFloat(std::string& out, float value);
+void AppendDouble(std::string& out, double value);
+void AppendInt(std::string& out, int64_t value);
+void AppendUInt(std::string& out, uint64_t value);
+
+} // namespace xml2swf

@@ -1,0 +1,202 @@
+// The console converter: paths, options, result lines, exit status and the files it writes.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "QorvConsole.h"
+#include "SwfControlTags.h"
+#include "TestSupport.h"
+
+using namespace qorvconsole;
+using namespace libswf;
+
+namespace {
+
+struct TempDir {
+    TempDir()
+    {
+        path = std::filesystem::temp_directory_path() /
+               ("qorv-console-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~TempDir() { std::filesystem::remove_all(path); }
+    std::string operator/(const std::string& name) const { return (path / name).string(); }
+    std::filesystem::path path;
+};
+
+struct Result {
+    int status;
+    std::string out;
+};
+
+Result RunConsole(std::vector<std::string> args, bool terminal = false)
+{
+    args.insert(args.begin(), "QorvConsole");
+    std::vector<const char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(a.c_str());
+    std::ostringstream out;
+    Console console{out, terminal};
+    int status = Run(int(argv.size()), argv.data(), console);
+    return {status, out.str()};
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream f(path, std::ios::binary);
+    f << text;
+}
+
+} // namespace
+
+TEST(ConsolePaths, StemAndExtension)
+{
+    struct Case {
+        const char* path;
+        const char* stem;
+        const char* extension;
+    } cases[] = {
+        {"movie.swf", "movie", "swf"},
+        {"dir/movie.xml", "dir/movie", "xml"},
+        {"dir.x/movie", "dir", "x/movie"},
+        {"movie", "", ""},
+        {"a.b.swf", "a.b", "swf"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GetFileStem(c.path), c.stem) << c.path;
+        EXPECT_EQ(GetFileExtension(c.path), c.extension) << c.path;
+    }
+}
+
+TEST(ConsoleOptions, HelpErrorsAndUnknownExtensions)
+{
+    Result help = RunConsole({"-h", "movie.swf"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Allowed options"), std::string::npos);
+    EXPECT_NE(help.out.find("specify .swf or .xml file for conversion"), std::string::npos);
+    EXPECT_EQ(RunConsole({}).status, 0);
+    Result two = RunConsole({"a.swf", "b.swf"});
+    EXPECT_EQ(two.status, 1);
+    EXPECT_EQ(two.out.rfind("Error: ", 0), 0u);
+    EXPECT_NE(two.out.find("Allowed options"), std::string::npos);
+    EXPECT_EQ(RunConsole({"--bogus"}).status, 1);
+    Result upper = RunConsole({"movie.SWF"});
+    EXPECT_EQ(upper.status, 1); // nothing can be converted: a usage error
+    EXPECT_NE(upper.out.find("Allowed options"), std::string::npos);
+}
+
+TEST(ConsoleConversion, SwfToXmlAndBack)
+{
+    TempDir dir;
+    SwfMovieSafe movie;
+    movie.frameRate = 29.96875f;
+    movie.frameSize = SwfRect(0, 0, 1010, 8000);
+    auto label = std::make_shared<SwfFrameLabel>();
+    label->Name.Assign("line\nbreak\tand\rreturn");
+    movie.tags.AddTag(label);
+    movie.tags.AddTag(std::make_shared<SwfShowFrame>());
+    movie.tags.AddTag(std::make_shared<SwfEnd>());
+    movie.SaveToFile(dir / "movie.swf", 0);
+
+    Result toXml = RunConsole({dir / "movie.swf"});
+    EXPECT_EQ(toXml.status, 0) << toXml.out;
+    EXPECT_EQ(toXml.out, dir / "movie.xml" + " has been created.\n");
+    std::string xml = ReadText(dir / "movie.xml");
+    EXPECT_EQ(xml, "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+                   "<Movie SwfVersion=\"7\" Width=\"50\" Height=\"400\" FrameRate=\"29.96875\" IsCompressed=\"false\">\n"
+                   "    <FrameLabel Name=\"line&#10;break&#9;and&#13;return\" IsAnchor=\"false\" />\n"
+                   "    <ShowFrame />\n"
+                   "    <End />\n"
+                   "</Movie>");
+
+    Result toSwf = RunConsole({dir / "movie.xml", "-o", dir / "back.swf"});
+    EXPECT_EQ(toSwf.status, 0) << toSwf.out;
+    SwfMovieSafe back;
+    back.LoadFromFile(dir / "back.swf");
+    EXPECT_FALSE(back.compressed); // written as the document's IsCompressed says
+    ASSERT_EQ(back.tags.GetCount(), 3u);
+    auto backLabel = std::dynamic_pointer_cast<SwfFrameLabel>(back.tags.At(0));
+    ASSERT_TRUE(backLabel);
+    EXPECT_EQ(backLabel->Name.View(), "line\nbreak\tand\rreturn");
+}
+
+TEST(ConsoleConversion, EmptyMovieAndTerminalProgress)
+{
+    TempDir dir;
+    SwfMovieSafe movie;
+    movie.SaveToFile(dir / "empty.swf", 9);
+    Result r = RunConsole({dir / "empty.swf"}, true);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "\r\033[2K" + dir / "empty.xml" + " has been created.\n");
+    EXPECT_EQ(ReadText(dir / "empty.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+                                          "<Movie SwfVersion=\"7\" Width=\"550\" Height=\"400\" FrameRate=\"12\" "
+                                          "IsCompressed=\"true\">\n</Movie>");
+}
+
+TEST(ConsoleConversion, FailuresPrintTheirLineExitNonZeroAndKeepExistingOutput)
+{
+    TempDir dir;
+    WriteText(dir / "bad.swf", "not a movie");
+    WriteText(dir / "bad.xml", "keep me");
+    Result unreadable = RunConsole({dir / "bad.swf"});
+    EXPECT_EQ(unreadable.status, 2);
+    EXPECT_EQ(unreadable.out.rfind("Unable to read " + dir / "bad.swf" + "\n", 0), 0u) << unreadable.out;
+    EXPECT_EQ(ReadText(dir / "bad.xml"), "keep me");
+
+    WriteText(dir / "broken.xml", "<Movie>\n<End");
+    WriteText(dir / "broken.swf", "old");
+    Result invalid = RunConsole({dir / "broken.xml"});
+    EXPECT_EQ(invalid.status, 2);
+    EXPECT_EQ(invalid.out.rfind("Invalid XML: ", 0), 0u);
+    EXPECT_NE(invalid.out.find("(Line: 2)"), std::string::npos);
+    EXPECT_EQ(ReadText(dir / "broken.swf"), "old");
+
+    WriteText(dir / "nomovie.xml", "<movie/>");
+    Result noMovie = RunConsole({dir / "nomovie.xml"});
+    EXPECT_EQ(noMovie.status, 2);
+    EXPECT_EQ(noMovie.out, "Invalid XML:  (Line: -1)\n");
+
+    Result missing = RunConsole({dir / "missing.xml"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.out.rfind("Unable to generate " + dir / "missing.swf" + "\n", 0), 0u);
+
+    SwfMovieSafe movie;
+    movie.SaveToFile(dir / "ok.swf", 0);
+    Result unwritable = RunConsole({dir / "ok.swf", "-o", dir / "no/such/dir/ok.xml"});
+    EXPECT_EQ(unwritable.status, 2);
+    EXPECT_EQ(unwritable.out.rfind("Unable to write ", 0), 0u) << unwritable.out;
+
+    // A movie the model cannot write (a frame rate out of range) leaves no output behind.
+    WriteText(dir / "rate.xml", "<Movie Width=\"100000000\"><End/></Movie>");
+    Result overflow = RunConsole({dir / "rate.xml"});
+    EXPECT_EQ(overflow.status, 2) << overflow.out;
+    EXPECT_FALSE(std::filesystem::exists(dir / "rate.swf"));
+}
+
+TEST(ConsoleProgress, PrintsOnlyAfterHalfAPercent)
+{
+    std::ostringstream out;
+    Console console{out, true};
+    ProgressRepoter reporter(console);
+    for (double f : {0.004, 0.012, 0.014, 0.02, 1.0})
+        reporter.OnProgress(f);
+    EXPECT_EQ(out.str(), "\r1.2 %   \r2 %   \r100 %   ");
+    std::ostringstream quiet;
+    Console pipe{quiet, false};
+    ProgressRepoter silent(pipe);
+    silent.OnProgress(0.5);
+    EXPECT_EQ(quiet.str(), "");
+}

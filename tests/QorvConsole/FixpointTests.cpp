@@ -1,0 +1,60 @@
+// Movies that once broke the promise of the converter: SWF -> XML -> SWF -> XML must give
+// the same XML the second time. Each fixture is a small movie that shows one fault.
+
+#include <gtest/gtest.h>
+
+#include "QorvConsole.h"
+#include "SwfMovie.h"
+#include "SwfOutputStream.h"
+#include "TestSupport.h"
+#include "Xml2Swf.h"
+
+using namespace libswf;
+using qorvtest::Bytes;
+using qorvtest::Hex;
+
+namespace {
+
+std::string ToXml(const SwfMovieSafe& movie)
+{
+    std::string xml;
+    xml2swf::Swf2XmlContext ctx;
+    qorvconsole::WriteMovieXml(nullptr, 0, ctx, xml, movie);
+    return xml;
+}
+
+void ExpectFixpoint(const Bytes& bytes, const char* name)
+{
+    SwfMovieSafe movie;
+    movie.Parse(bytes.data(), bytes.size());
+    std::string xml = ToXml(movie);
+    std::vector<char> buffer(xml.begin(), xml.end());
+    buffer.push_back('\0');
+    xml2swf::Xml2SwfContext ctx;
+    xml2swf::XmlErrorInfo error;
+    std::shared_ptr<SwfMovieSafe> back;
+    ASSERT_TRUE(xml2swf::ConvertXmlToMovie(back, error, ctx, buffer.data(), nullptr)) << name;
+    SwfMemorySink sink;
+    ASSERT_EQ(back->Write(sink, back->compressed ? 1 : 0), 0) << name;
+    SwfMovieSafe again;
+    again.Parse(sink.bytes.data(), sink.bytes.size());
+    EXPECT_EQ(ToXml(again), xml) << name;
+}
+
+} // namespace
+
+TEST(Fixpoint, DamagedRecordsConvertToTheSameXmlTwice)
+{
+    struct Case {
+        const char* name;
+        Bytes records;
+    } cases[] = {
+        // A ShowFrame whose stated body runs past the end of the data: read as the bytes
+        // that are there (none are kept: ShowFrame has no body).
+        {"record cut by the end of the data", Hex("40 00 4A 00 01 02 03")},
+        // A DefineShape3 body of one byte cannot hold its character id: kept raw without one.
+        {"raw body shorter than its id", Hex("C1 08 07")},
+    };
+    for (const Case& c : cases)
+        ExpectFixpoint(qorvtest::MovieBytes(c.records, 10, false), c.name);
+}

@@ -1,0 +1,240 @@
+// Attribute escaping, base64 and its layout, colour and byte text.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include <rapidxml/rapidxml.hpp>
+
+#include "SwfColor.h"
+#include "TextCodecs.h"
+
+using namespace xml2swf;
+
+namespace {
+
+std::vector<unsigned char> Bytes(std::string_view text)
+{
+    return std::vector<unsigned char>(text.begin(), text.end());
+}
+
+std::string Encode(std::string_view text)
+{
+    return Base64Encode(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+}
+
+} // namespace
+
+TEST(EscapeXmlAttribute, ReplacesMarkupAndLineCharactersOnly)
+{
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"", ""},
+        {"plain text", "plain text"},
+        {"a<b&c\"d\"", "a&lt;b&amp;c&quot;d&quot;"},
+        {"x>'y'", "x&gt;&apos;y&apos;"},
+        {"&amp;", "&amp;amp;"},
+        {"a\rb\nc\td", "a&#13;b&#10;c&#9;d"},
+        {std::string("\x01\x7f\xc3\xa9\xff\0z", 7), std::string("\x01\x7f\xc3\xa9\xff\0z", 7)},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.in;
+        EscapeXmlAttribute(text);
+        EXPECT_EQ(text, c.out);
+        std::string appended = "prefix";
+        AppendEscapedXmlAttribute(appended, c.in);
+        EXPECT_EQ(appended, "prefix" + c.out);
+    }
+}
+
+TEST(EscapeXmlAttribute, ValueSurvivesAnXmlReaderUnchanged)
+{
+    // Attribute-value normalisation turns literal line breaks and tabs into blanks; the
+    // character references keep them.
+    const std::string value = "line1\r\nline2\tend <&> \"q\" 'a'";
+    std::string escaped = value;
+    EscapeXmlAttribute(escaped);
+    std::string document = "<A v=\"" + escaped + "\"/>";
+    rapidxml::xml_document<> doc;
+    doc.parse<0>(document.data());
+    rapidxml::xml_attribute<>* attribute = doc.first_node()->first_attribute("v");
+    ASSERT_NE(attribute, nullptr);
+    EXPECT_EQ(std::string(attribute->value(), attribute->value_size()), value);
+}
+
+TEST(Base64, EncodesGroupsWithPadding)
+{
+    struct Case {
+        std::string bytes, text;
+    } cases[] = {
+        {"", ""},
+        {std::string(1, '\0'), "AA=="},
+        {std::string(2, '\0'), "AAA="},
+        {std::string(3, '\0'), "AAAA"},
+        {"ABC", "QUJD"},
+        {"AB", "QUI="},
+        {"f", "Zg=="},
+        {"foobar", "Zm9vYmFy"},
+        {"\xff\xfe\xfd", "//79"},
+        {"\xfb\xef", "++8="},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Encode(c.bytes), c.text) << c.bytes;
+}
+
+TEST(Base64, DecodesSkippingWhiteSpaceAndRefusesForeignCharacters)
+{
+    struct Case {
+        std::string text;
+        bool ok;
+        std::string bytes;
+    } cases[] = {
+        {"QUJD", true, "ABC"},
+        {"QU JD", true, "ABC"},
+        {"\n\t\tQUJD\r\n\t\tQUJD\n\t", true, "ABCABC"},
+        {"QUI=", true, "AB"},
+        {"QUI", true, "AB"},
+        {"QQ==", true, "A"},
+        {"QQ", true, "A"},
+        {"QQ== \n ", true, "A"},
+        {"QUJDQ", true, "ABC"}, // a lone leftover character carries no whole byte
+        {"//79", true, "\xff\xfe\xfd"},
+        {"", true, ""},
+        {"  \n", true, ""},
+        {"QU*D", false, ""},
+        {"QUJD\xc3\xa9", false, ""},
+        {"QQ==QUJD", false, ""},
+        {"QUI=x", false, ""},
+        {"QU-_", false, ""}, // the URL alphabet is not this one
+        {std::string("QU\0D", 4), false, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<unsigned char> out = {9, 9};
+        EXPECT_EQ(Base64Decode(c.text, out), c.ok) << c.text;
+        EXPECT_EQ(out, Bytes(c.bytes)) << c.text;
+    }
+}
+
+TEST(Base64, LaidOutBlocksDecodeToTheBytesEncoded)
+{
+    std::mt19937 random(7);
+    for (size_t n = 0; n < 300; n += (n < 130 ? 1 : 37)) {
+        std::vector<unsigned char> bytes(n);
+        for (auto& b : bytes)
+            b = static_cast<unsigned char>(random());
+        std::string text = Base64Encode(bytes.data(), n);
+        EXPECT_EQ(text.size(), (n + 2) / 3 * 4);
+        FormatBase64Block(text, 3);
+        std::vector<unsigned char> decoded;
+        ASSERT_TRUE(Base64Decode(text, decoded));
+        EXPECT_EQ(decoded, bytes) << n;
+    }
+}
+
+TEST(FormatBase64Block, LinesOfEightyCharactersIndentedOneLevelDeeper)
+{
+    const std::string line(80, 'Q');
+    std::string text;
+    FormatBase64Block(text, 0);
+    EXPECT_EQ(text, "");
+
+    text = line;
+    FormatBase64Block(text, 0);
+    EXPECT_EQ(text, "\n    " + line + "\n    ");
+
+    text = line + "R";
+    FormatBase64Block(text, 0);
+    EXPECT_EQ(text, "\n    " + line + "\n    R\n    ");
+
+    text = line + line + "AAAA";
+    FormatBase64Block(text, 2);
+    const std::string in(12, ' ');
+    EXPECT_EQ(text, "\n" + in + line + "\n" + in + line + "\n" + in + "AAAA\n" + in);
+}
+
+TEST(StripBlanks, RemovesBlanksAndLineBreaksButNotTabs)
+{
+    std::string text = " QU\r\nJD \t Q\n";
+    StripBlanks(text);
+    EXPECT_EQ(text, "QUJD\tQ");
+}
+
+TEST(FormatHex, LowercaseWithoutPrefixOrLeadingZeros)
+{
+    EXPECT_EQ(FormatHex(0), "0");
+    EXPECT_EQ(FormatHex(255), "ff");
+    EXPECT_EQ(FormatHex(0x0a0B0c), "a0b0c");
+    EXPECT_EQ(FormatHex(-1), "ffffffff");
+    EXPECT_EQ(FormatHex(INT32_MIN), "80000000");
+    EXPECT_EQ(FormatHex(static_cast<int32_t>(libswf::SwfColor(0x000000FF).GetRgba())), "ff");
+    EXPECT_EQ(FormatHex(static_cast<int32_t>(libswf::SwfColor(0xFFFFFFFF).GetRgba())), "ffffffff");
+}
+
+TEST(ParseColorText, WholeTextAsOneHexadecimalNumber)
+{
+    struct Case {
+        std::string text;
+        uint32_t value;
+    } cases[] = {
+        {"#FF", 255},
+        {"ff", 255},
+        {"#f#f#", 255},
+        {"0x10", 16},
+        {"0X1a", 26},
+        {"#0x10", 16},
+        {" \t\n#ff00ff", 0xff00ff},
+        {"ffffffff", 0xffffffff},
+        {"000000000000ff", 255},
+        {"+ff", 255},
+        {"-1", 0xffffffff}, // an unsigned extraction negates the value read
+        {"0", 0},
+        {"10 ", 0},         // the whole text must be used
+        {"fg", 0},
+        {"ff.", 0},
+        {"100000000", 0},   // beyond 32 bits
+        {"", 0},
+        {"#", 0},
+        {"  ", 0},
+        {"0x", 0},
+        {"- 1", 0},
+        {"0x0x5", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseColorText(c.text), c.value) << '"' << c.text << '"';
+    EXPECT_EQ(ParseColorText(FormatHex(0x12abcdef)), 0x12abcdefu);
+}
+
+TEST(ParseByteText, LowEightBitsOfTheLeadingDecimalNumber)
+{
+    struct Case {
+        std::string text;
+        uint8_t value;
+    } cases[] = {
+        {"255", 255},
+        {" 7abc", 7},
+        {"\t\n12", 12},
+        {"256", 0},
+        {"200", 200},
+        {"300", 44},
+        {"-1", 255},
+        {"+5", 5},
+        {"007", 7},
+        {"0x10", 0},
+        {"1.9", 1},
+        {"2147483647", 255},
+        {"-2147483647", 1},
+        {"-2147483648", 0},
+        {"2147483648", 0},  // outside 32 bits
+        {"-2147483649", 0},
+        {"99999999999999999999999", 0},
+        {"", 0},
+        {"abc", 0},
+        {"-", 0},
+        {"- 5", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseByteText(c.text), c.value) << '"' << c.text << '"';
+}

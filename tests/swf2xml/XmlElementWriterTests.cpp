@@ -1,0 +1,201 @@
+// Layout of the elements the element writer produces.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <rapidxml/rapidxml.hpp>
+
+#include "TextCodecs.h"
+#include "XmlElementWriter.h"
+
+using namespace xml2swf;
+
+TEST(XmlElementWriter, EmptyAndEndTagForms)
+{
+    std::string out;
+    {
+        XmlElementWriter w(out, 0, "ShowFrame");
+        EXPECT_TRUE(w.IsOpen());
+        w.CloseEmpty();
+        EXPECT_FALSE(w.IsOpen());
+        w.CloseEmpty(); // a second close changes nothing
+    }
+    EXPECT_EQ(out, "\n<ShowFrame />");
+
+    out.clear();
+    {
+        XmlElementWriter w(out, 2, "Point");
+        w.AddIntAttribute("X", -5);
+        w.AddAttribute("Name", "b");
+        w.CloseEmpty();
+    }
+    EXPECT_EQ(out, "\n        <Point X=\"-5\" Name=\"b\" />");
+
+    out.clear();
+    {
+        XmlElementWriter w(out, 1, "Unknown");
+        w.AddUInt16Attribute("TagType", 255);
+    }
+    EXPECT_EQ(out, "\n    <Unknown TagType=\"255\">\n    </Unknown>");
+}
+
+TEST(XmlElementWriter, NestedElementsAndAttributesAddedAfterChildren)
+{
+    std::string out = "<Movie>";
+    {
+        XmlElementWriter tag(out, 1, "DefineSprite");
+        tag.AddUInt16Attribute("Id", 3);
+        {
+            XmlElementWriter child(out, 2, "ShowFrame");
+            EXPECT_EQ(child.GetDepth(), 2);
+            EXPECT_EQ(&child.GetOutput(), &out);
+            child.CloseEmpty();
+        }
+        // After a child the attribute is inserted into the start tag, behind the earlier ones.
+        tag.AddUInt16Attribute("FrameCount", 1);
+        tag.AddAttribute("Label", "a&b");
+        {
+            XmlElementWriter child(out, 2, "Data");
+            child.AddCData("text");
+        }
+    }
+    out += "\n</Movie>";
+    EXPECT_EQ(out,
+              "<Movie>\n"
+              "    <DefineSprite Id=\"3\" FrameCount=\"1\" Label=\"a&amp;b\">\n"
+              "        <ShowFrame />\n"
+              "        <Data>\n"
+              "            <![CDATA[text]]>\n"
+              "        </Data>\n"
+              "    </DefineSprite>\n"
+              "</Movie>");
+}
+
+TEST(XmlElementWriter, ClosingAfterChildrenOrLateAttributesKeepsTheTextWellFormed)
+{
+    std::string out;
+    {
+        XmlElementWriter w(out, 0, "A");
+        w.CloseEmpty();
+        w.AddIntAttribute("Late", 1); // still lands in the start tag
+    }
+    EXPECT_EQ(out, "\n<A Late=\"1\" />");
+
+    out.clear();
+    {
+        XmlElementWriter w(out, 0, "A");
+        { XmlElementWriter(out, 1, "B").CloseEmpty(); }
+        w.CloseEmpty(); // children already follow: closed by the end tag instead
+        EXPECT_FALSE(w.IsOpen());
+    }
+    EXPECT_EQ(out, "\n<A>\n    <B />\n</A>");
+}
+
+TEST(XmlElementWriter, TypedAttributes)
+{
+    std::string out;
+    {
+        XmlElementWriter w(out, 0, "T");
+        w.AddIntAttribute("I", INT32_MIN);
+        w.AddUInt16Attribute("S", 65535);
+        w.AddUInt32Attribute("U", 4294967295u);
+        w.AddFloatAttribute("F", 0.1f);
+        w.AddDoubleAttribute("D", 1e17);
+        w.AddBoolAttribute("Y", true);
+        w.AddBoolAttribute("N", false);
+        w.AddHexAttribute("C", 0xff000000u);
+        w.AddHexAttribute("Z", 0);
+        w.CloseEmpty();
+    }
+    EXPECT_EQ(out, "\n<T I=\"-2147483648\" S=\"65535\" U=\"4294967295\" F=\"0.100000001\" D=\"1e+017\""
+                   " Y=\"true\" N=\"false\" C=\"ff000000\" Z=\"0\" />");
+}
+
+TEST(XmlElementWriter, EndTagIsWrittenWhenAnExceptionLeavesTheWriter)
+{
+    std::string out;
+    EXPECT_THROW(
+        {
+            XmlElementWriter w(out, 0, "A");
+            throw std::runtime_error("failed");
+        },
+        std::runtime_error);
+    EXPECT_EQ(out, "\n<A>\n</A>");
+}
+
+TEST(XmlElementWriter, CDataHoldingTheSectionEndIsSplit)
+{
+    struct Case {
+        std::string text, written;
+    } cases[] = {
+        {"", "<![CDATA[]]>"},
+        {"<a>&amp;</a>", "<![CDATA[<a>&amp;</a>]]>"},
+        {"a]]>b", "<![CDATA[a]]]]><![CDATA[>b]]>"},
+        {"]]>]]]>", "<![CDATA[]]]]><![CDATA[>]]]]]><![CDATA[>]]>"},
+        {"]] >]>", "<![CDATA[]] >]>]]>"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        {
+            XmlElementWriter w(out, 0, "Metadata");
+            w.AddCData(c.text);
+        }
+        EXPECT_EQ(out, "\n<Metadata>\n    " + c.written + "\n</Metadata>");
+        // A reader joins the sections back into the text.
+        rapidxml::xml_document<> doc;
+        doc.parse<0>(out.data());
+        std::string joined;
+        for (auto* n = doc.first_node()->first_node(); n != nullptr; n = n->next_sibling())
+            joined.append(n->value(), n->value_size());
+        EXPECT_EQ(joined, c.text);
+    }
+}
+
+TEST(XmlElementWriter, Base64DataIsTheLaidOutEncodedText)
+{
+    std::mt19937 random(3);
+    for (int depth : {0, 1, 4}) {
+        for (size_t n = 0; n < 200; ++n) {
+            std::vector<unsigned char> bytes(n);
+            for (auto& b : bytes)
+                b = static_cast<unsigned char>(random());
+            std::string expected = "head";
+            std::string text = Base64Encode(bytes.data(), n);
+            FormatBase64Block(text, depth);
+            {
+                XmlElementWriter w(expected, depth, "Data");
+                w.AddCData(text);
+            }
+            std::string out = "head";
+            {
+                XmlElementWriter w(out, depth, "Data");
+                w.AddBase64Data(bytes.data(), n);
+            }
+            ASSERT_EQ(out, expected) << n << " bytes at depth " << depth;
+        }
+    }
+}
+
+TEST(XmlElementWriter, Base64LinesAtEightyColumns)
+{
+    // 60 bytes give exactly one line of 80 characters, 61 bytes a second line.
+    std::vector<unsigned char> bytes(61, 0);
+    std::string one;
+    {
+        XmlElementWriter w(one, 1, "Data");
+        w.AddBase64Data(bytes.data(), 60);
+    }
+    EXPECT_EQ(one, "\n    <Data>\n        <![CDATA[\n        " + std::string(80, 'A') +
+                       "\n        ]]>\n    </Data>");
+    std::string two;
+    {
+        XmlElementWriter w(two, 1, "Data");
+        w.AddBase64Data(bytes.data(), 61);
+    }
+    EXPECT_EQ(two, "\n    <Data>\n        <![CDATA[\n        " + std::string(80, 'A') + "\n        AA==" +
+                       "\n        ]]>\n    </Data>");
+}

@@ -1,0 +1,263 @@
+// Reading the XML dialect: entry points, error lines, the reading rules and the simple tags.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ControlTagReaders.h"
+#include "SwfControlTags.h"
+#include "Xml2Swf.h"
+
+using namespace libswf;
+using namespace xml2swf;
+
+namespace {
+
+struct Progress : IProgressReporter {
+    std::vector<double> calls;
+    void OnProgress(double f) override { calls.push_back(f); }
+};
+
+struct Converted {
+    bool ok = false;
+    XmlErrorInfo error;
+    std::shared_ptr<SwfMovieSafe> movie;
+    std::vector<double> progress;
+};
+
+Converted Convert(std::string text)
+{
+    Converted c;
+    Xml2SwfContext ctx;
+    Progress progress;
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.push_back('\0');
+    c.ok = ConvertXmlToMovie(c.movie, c.error, ctx, buffer.data(), &progress);
+    c.progress = progress.calls;
+    return c;
+}
+
+// Reads one tag element.
+SwfTagPtr Tag(std::string text)
+{
+    Xml2SwfContext ctx;
+    XmlErrorInfo error;
+    SwfTagPtr tag;
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.push_back('\0');
+    ConvertXmlToTag(buffer.data(), tag, ctx, error);
+    return tag;
+}
+
+template <class T>
+std::shared_ptr<T> TagAs(std::string text)
+{
+    return std::dynamic_pointer_cast<T>(Tag(std::move(text)));
+}
+
+} // namespace
+
+TEST(ConvertXmlToMovie, HeaderAndTags)
+{
+    Converted c = Convert("<?xml version=\"1.0\"?>\n<Movie SwfVersion=\"8\" Width=\"550\" Height=\"400\" FrameRate=\"24.5\" "
+                          "IsCompressed=\"TRUE\"><ShowFrame/><Foo/><End/> text </Movie>");
+    ASSERT_TRUE(c.ok);
+    EXPECT_EQ(c.movie->version, 8);
+    EXPECT_EQ(c.movie->frameSize, SwfRect(0, 0, 11000, 8000));
+    EXPECT_EQ(c.movie->frameRate, 24.5f);
+    EXPECT_TRUE(c.movie->compressed);
+    EXPECT_EQ(c.movie->tags.GetCount(), 2u);
+    EXPECT_EQ(c.progress, (std::vector<double>{0.25, 0.5, 0.75, 1.0}));
+}
+
+TEST(ConvertXmlToMovie, MissingAndOutOfRangeHeaderValues)
+{
+    struct Case {
+        const char* name;
+        const char* xml;
+        int version, width;
+        float rate;
+        bool compressed;
+    } cases[] = {
+        {"no attributes", "<Movie/>", 0, 0, 0.0f, false},
+        {"compressed given as 1", "<Movie IsCompressed=\"1\"/>", 0, 0, 0.0f, false},
+        {"version above 255 reads as unreadable", "<Movie SwfVersion=\"300\"/>", 0, 0, 0.0f, false},
+        {"frame rate of 256 reads as unreadable", "<Movie FrameRate=\"256\"/>", 0, 0, 0.0f, false},
+        {"negative frame rate", "<Movie FrameRate=\"-1\"/>", 0, 0, 0.0f, false},
+        {"width whose twips overflow", "<Movie Width=\"200000000\"/>", 0, 0, 0.0f, false},
+        {"width with a blank", "<Movie Width=\" 5\" SwfVersion=\"10\"/>", 10, 0, 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        Converted r = Convert(c.xml);
+        ASSERT_TRUE(r.ok) << c.name;
+        EXPECT_EQ(r.movie->version, c.version) << c.name;
+        EXPECT_EQ(r.movie->frameSize.Xmax, c.width * 20) << c.name;
+        EXPECT_EQ(r.movie->frameRate, c.rate) << c.name;
+        EXPECT_EQ(r.movie->compressed, c.compressed) << c.name;
+        EXPECT_TRUE(r.progress.empty()) << c.name;
+    }
+}
+
+TEST(ConvertXmlToMovie, ErrorsByLine)
+{
+    struct Case {
+        const char* name;
+        const char* xml;
+        bool ok;
+        int line;
+        bool hasMessage;
+    } cases[] = {
+        {"root named movie in lower case", "<movie/>", false, -1, false},
+        {"not XML at all", "hello", false, 1, true},
+        {"error on the third line", "<Movie>\n<ShowFrame/>\r\n<End</Movie>", false, 3, true},
+        // The parser writes a NUL over the line break behind "Movie"; the line still counts.
+        {"line break the parser overwrites", "<Movie\n>\n<A\n b=\"1\"\n>\n<<</Movie>", false, 6, true},
+        {"unclosed element", "<Movie>\n<ShowFrame>", false, 2, true},
+    };
+    for (const Case& c : cases) {
+        Converted r = Convert(c.xml);
+        EXPECT_EQ(r.ok, c.ok) << c.name;
+        EXPECT_EQ(r.error.line, c.line) << c.name;
+        EXPECT_EQ(!r.error.message.empty(), c.hasMessage) << c.name << ": " << r.error.message;
+        EXPECT_FALSE(r.movie) << c.name;
+    }
+}
+
+TEST(ConvertXmlToMovie, DeepNestingIsRefusedBeforeParsing)
+{
+    std::string deep = "<Movie>\n";
+    for (int i = 0; i < 100000; ++i)
+        deep += "<a>";
+    Converted r = Convert(deep);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error.line, 2);
+    EXPECT_NE(r.error.message.find("nested"), std::string::npos);
+
+    // Markup inside quoted values, comments and CDATA does not count as nesting.
+    std::string quoted = "<Movie><!-- <a><a> --><![CDATA[<a><a>]]><ShowFrame Name=\"<a>\"/>";
+    for (int i = 0; i < kMaxXmlDepth + 10; ++i)
+        quoted += "<x/>";
+    quoted += "</Movie>";
+    Converted q = Convert(quoted);
+    EXPECT_TRUE(q.ok) << q.error.message;
+}
+
+TEST(GetErrorLine, CountsEveryKindOfLineBreak)
+{
+    const char text[] = "a\nb\r\nc";
+    EXPECT_EQ(GetErrorLine(text, text + 5), 3);
+    EXPECT_EQ(GetErrorLine(text, text), 1);
+    EXPECT_EQ(GetErrorLine(text, nullptr), -1);
+    const char cr[] = "a\rb\rc";
+    EXPECT_EQ(GetErrorLine(cr, cr + 4), 3);
+}
+
+TEST(ConvertXmlToTag, FirstNodeOnly)
+{
+    EXPECT_TRUE(TagAs<SwfShowFrame>("<ShowFrame/>"));
+    EXPECT_FALSE(Tag("<Foo/>"));
+    EXPECT_TRUE(TagAs<SwfEnd>("<end/>")); // names are matched in any case
+}
+
+TEST(ReadTagXml, UnknownElements)
+{
+    auto raw = TagAs<SwfUnknownTag>("<UNKNOWN TagType=\"200\" CharacterId=\"7\"><Data><![CDATA[\n    AQID\n    ]]></Data></UNKNOWN>");
+    ASSERT_TRUE(raw);
+    EXPECT_EQ(raw->GetCode(), 200);
+    EXPECT_EQ(raw->characterId, 7);
+    ASSERT_EQ(raw->payload.GetCount(), 3u);
+    EXPECT_EQ(raw->payload[2], 3);
+    auto noData = TagAs<SwfUnknownTag>("<Unknown TagType=\"86\" CharacterId=\"7\"/>");
+    ASSERT_TRUE(noData);
+    EXPECT_TRUE(noData->hasId);
+    EXPECT_EQ(noData->payload.GetCount(), 0u);
+    // A raw body of a code with an id that was too short to hold the id has no CharacterId.
+    auto shortBody = TagAs<SwfUnknownTag>("<Unknown TagType=\"32\"><Data>AQ==</Data></Unknown>");
+    ASSERT_TRUE(shortBody);
+    EXPECT_FALSE(shortBody->hasId);
+    auto noType = TagAs<SwfUnknownTag>("<Unknown/>");
+    ASSERT_TRUE(noType);
+    EXPECT_EQ(noType->GetCode(), 0);
+    // A code that a record header cannot hold is skipped.
+    EXPECT_FALSE(Tag("<Unknown TagType=\"1024\"/>"));
+    // A payload with a character outside base64 is unreadable, not shorter.
+    auto bad = TagAs<SwfUnknownTag>("<Unknown TagType=\"200\"><Data>AQID*AQID</Data></Unknown>");
+    ASSERT_TRUE(bad);
+    EXPECT_EQ(bad->payload.GetCount(), 0u);
+}
+
+TEST(ReadTagXml, SimpleTags)
+{
+    auto background = TagAs<SwfSetBackgroundColor>("<SetBackgroundColor Color=\"#FF0000FF\"/>");
+    ASSERT_TRUE(background);
+    EXPECT_EQ(background->Color.GetRgba(), 0xFF0000FFu);
+    auto label = TagAs<SwfFrameLabel>("<FrameLabel Name=\"a&amp;b&#10;c\" IsAnchor=\"True\"/>");
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->Name.View(), "a&b\nc");
+    EXPECT_TRUE(label->IsAnchor);
+    auto notAnchor = TagAs<SwfFrameLabel>("<FrameLabel IsAnchor=\"1\"/>");
+    EXPECT_FALSE(notAnchor->IsAnchor);
+    auto attributes = TagAs<SwfFileAttributes>("<FileAttributes UseNetwork=\"true\" ActionScript3=\"TRUE\" UseGPU=\"1\"/>");
+    EXPECT_EQ(attributes->Flags, 0x09u);
+    auto limits = TagAs<SwfScriptLimits>("<ScriptLimits MaxRecursionDepth=\"65536\" ScriptTimeoutSeconds=\"-1\"/>");
+    EXPECT_EQ(limits->MaxRecursionDepth, 0);
+    EXPECT_EQ(limits->ScriptTimeoutSeconds, 65535);
+    auto tab = TagAs<SwfSetTabIndex>("<SetTabIndex Depth=\" 5\" TabIndex=\"6\"/>");
+    EXPECT_EQ(tab->Depth, 0);
+    EXPECT_EQ(tab->TabIndex, 6);
+    auto metadata = TagAs<SwfMetadata>("<Metadata><Data><![CDATA[a]]]]><![CDATA[>b & <c>]]></Data></Metadata>");
+    ASSERT_TRUE(metadata);
+    EXPECT_EQ(metadata->Data.View(), "a]]>b & <c>");
+    auto password = TagAs<SwfEnableDebugger2>("<EnableDebugger2 Password=\"x&quot;y\"/>");
+    EXPECT_EQ(password->Password.View(), "x\"y");
+}
+
+TEST(ReadingRules, MatrixAndColorTransform)
+{
+    std::string text = "<M><Translate TranslateX=\"5\" TranslateY=\"6\"/><translate TranslateX=\"-7\"/>"
+                       "<Rotate RotateSkew0=\"0.5\" RotateSkew1=\"x\"/></M>";
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.push_back('\0');
+    rapidxml::xml_document<char> doc;
+    doc.parse<0>(buffer.data());
+    SwfMatrix m;
+    ReadMatrixXml(doc.first_node(), m);
+    EXPECT_EQ(m.GetTranslateX(), -7); // the last Translate counts, missing values give 0
+    EXPECT_EQ(m.GetTranslateY(), 0);
+    EXPECT_TRUE(m.hasRotate);
+    EXPECT_FALSE(m.hasScale);
+    EXPECT_EQ(m.GetRotateSkew0(), 0.5f);
+    EXPECT_EQ(m.GetRotateSkew1(), 0.0f);
+
+    std::string ct = "<ColorTransform MulR=\"1\" MulG=\"2\" MulB=\"3\" AddR=\"4\" AddG=\"5\" AddB=\"6\" AddA=\"7\"/>";
+    std::vector<char> b2(ct.begin(), ct.end());
+    b2.push_back('\0');
+    rapidxml::xml_document<char> doc2;
+    doc2.parse<0>(b2.data());
+    SwfColorTransform t;
+    t.hasMultTerms = true;
+    t.MulA = 99;
+    ReadColorTransformXml(t, doc2.first_node());
+    EXPECT_FALSE(t.hasMultTerms); // no MulA
+    EXPECT_TRUE(t.hasAddTerms);
+    EXPECT_EQ(t.MulB, 3);
+    EXPECT_EQ(t.MulA, 0);
+    EXPECT_EQ(t.AddA, 7);
+}
+
+TEST(ReadingRules, Numbers)
+{
+    EXPECT_EQ(ParseNumber<uint16_t>("65535"), 65535);
+    EXPECT_EQ(ParseNumber<uint16_t>("65536"), 0);
+    EXPECT_EQ(ParseNumber<uint16_t>("-1"), 65535);
+    EXPECT_EQ(ParseNumber<uint32_t>("-1"), 0xFFFFFFFFu);
+    EXPECT_EQ(ParseNumber<int32_t>(" 5"), 0);
+    EXPECT_EQ(ParseNumber<int32_t>("5 "), 0);
+    EXPECT_EQ(ParseNumber<int16_t>("-32768"), -32768);
+    EXPECT_EQ(ParseNumber<int16_t>("32768"), 0);
+    EXPECT_EQ(ParseFloat("1e+010"), 1e10f);
+    EXPECT_EQ(ParseFloat("inf"), 0.0f);
+    EXPECT_EQ(ParseFloat("nan"), 0.0f);
+    EXPECT_EQ(ParseDouble("0.1"), 0.1);
+}

@@ -1,0 +1,107 @@
+#include "ControlTagReaders.h"
+
+namespace xml2swf {
+
+using namespace libswf;
+
+std::unique_ptr<SwfUnknownTag> ReadUnknownTagXml(const XmlNode& element)
+{
+    uint16_t code = ReadUInt16Attribute(&element, "TagType");
+    if (code > 1023)
+        return nullptr;
+    auto tag = std::make_unique<SwfUnknownTag>(code);
+    bool hasId = false;
+    tag->characterId = ReadUInt16Attribute(&element, "CharacterId", &hasId);
+    // A raw body too short to hold its code's character id is written without one; so is
+    // its element, and it must come back without one too.
+    tag->hasId = tag->hasId && hasId;
+    ReadBase64Payload(FindChild(&element, "Data"), tag->payload);
+    return tag;
+}
+
+std::unique_ptr<SwfEnd> CreateEndTag() { return std::make_unique<SwfEnd>(); }
+
+std::unique_ptr<SwfShowFrame> CreateShowFrameTag() { return std::make_unique<SwfShowFrame>(); }
+
+std::unique_ptr<SwfEnd> ReadEndXml(const XmlNode&, Xml2SwfContext&) { return CreateEndTag(); }
+
+std::unique_ptr<SwfShowFrame> ReadShowFrameXml(const XmlNode&, Xml2SwfContext&) { return CreateShowFrameTag(); }
+
+std::unique_ptr<SwfSetBackgroundColor> ReadSetBackgroundColorXml(const XmlNode& element, Xml2SwfContext&)
+{
+    auto tag = std::make_unique<SwfSetBackgroundColor>();
+    tag->Color.SetRgba(ReadColorAttribute(&element, "Color"));
+    return tag;
+}
+
+std::unique_ptr<SwfFrameLabel> ReadFrameLabelXml(const XmlNode& element, Xml2SwfContext&)
+{
+    auto tag = std::make_unique<SwfFrameLabel>();
+    tag->IsAnchor = ReadBoolAttribute(&element, "IsAnchor");
+    ReadStringAttribute(&element, "Name", tag->Name);
+    return tag;
+}
+
+std::unique_ptr<SwfProtect> ReadProtectXml(const XmlNode& element, Xml2SwfContext&)
+{
+    auto tag = std::make_unique<SwfProtect>();
+    ReadStringAttribute(&element, "Password", tag->Password);
+    return tag;
+}
+
+std::unique_ptr<SwfEnableDebugger> ReadEnableDebuggerXml(const XmlNode& element, Xml2SwfContext&)
+{
+    auto tag = std::make_unique<SwfEnableDebugger>();
+    ReadStringAttribute(&element, "Password", tag->Password);
+    return tag;
+}
+
+std::unique_ptr<SwfEnableDebugger2> ReadEnableDebugger2Xml(const XmlNode& element, Xml2SwfContext&)
+{
+    auto tag = std::make_unique<SwfEnableDebugger2>();
+    ReadStringAttribute(&element, "Password", tag->Password);
+    return tag;
+}
+
+std::unique_ptr<SwfScriptLimits> ReadScriptLimitsXml(const XmlNode& element, Xml2SwfContext&)
+{
+    auto tag = std::make_unique<SwfScriptLimits>();
+    tag->MaxRecursionDepth = ReadUInt16Attribute(&element, "MaxRecursionDepth");
+    tag->ScriptTimeoutSeconds = ReadUInt16Attribute(&element, "ScriptTimeoutSeconds");
+    return tag;
+}
+
+std::unique_ptr<SwfSetTabIndex> ReadSetTabIndexXml(const XmlNode& element, Xml2SwfContext&)
+{
+    auto tag = std::make_unique<SwfSetTabIndex>();
+    tag->Depth = ReadUInt16Attribute(&element, "Depth");
+    tag->TabIndex = ReadUInt16Attribute(&element, "TabIndex");
+    return tag;
+}
+
+std::unique_ptr<SwfFileAttributes> ReadFileAttributesXml(const XmlNode& element, Xml2SwfContext&)
+{
+    auto tag = std::make_unique<SwfFileAttributes>();
+    struct Bit {
+        const char* name;
+        uint32_t mask;
+    } bits[] = {{"UseNetwork", SwfFileAttributes::UseNetwork},
+                {"ActionScript3", SwfFileAttributes::ActionScript3},
+                {"HasMetadata", SwfFileAttributes::HasMetadata},
+                {"UseGPU", SwfFileAttributes::UseGPU},
+                {"UseDirectBlit", SwfFileAttributes::UseDirectBlit}};
+    for (const Bit& bit : bits)
+        if (ReadBoolAttribute(&element, bit.name))
+            tag->Flags |= bit.mask;
+    return tag;
+}
+
+std::unique_ptr<SwfMetadata> ReadMetadataXml(const XmlNode& element, Xml2SwfContext&)
+{
+    auto tag = std::make_unique<SwfMetadata>();
+    std::string text = RawTextOf(FindChild(&element, "Data"));
+    tag->Data.Assign(text.data(), uint32_t(text.size()));
+    return tag;
+}
+
+} // namespace xml2swf

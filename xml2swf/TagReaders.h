@@ -1,0 +1,5 @@
+#pragma once
+// Every tag reader, one header per family; the dispatcher in Xml2Swf.cpp finds the reader
+// of each registered class here.
+
+#include "ControlTagReaders.h"

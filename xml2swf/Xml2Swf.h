@@ -1,0 +1,96 @@
+#pragma once
+// The XML-to-SWF reader's entry points: XML text of the dialect read back into a new movie,
+// into a conversion target, or into a single tag; the reader context with its
+// case-insensitive name maps; and the error record of an XML syntax error.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "Swf2Xml.h"
+#include "SwfMovie.h"
+#include "SwfTag.h"
+#include "XmlReading.h"
+
+namespace xml2swf {
+
+struct CaseInsensitiveLess {
+    bool operator()(const std::string& a, const std::string& b) const;
+};
+
+// Element nesting beyond this depth is refused before parsing, far beyond what any movie
+// written by the converter holds.
+constexpr int kMaxXmlDepth = 4 * libswf::kMaxNestingDepth + 32;
+
+class Xml2SwfContext {
+public:
+    Xml2SwfContext();
+
+    // The tag code of an element name (any case); 1024 and found = false for other names.
+    uint16_t LookupTagCode(const char* name, bool& found) const;
+    uint16_t LookupTagCode(std::string_view name, bool& found) const;
+    // The action code of an element name (any case); 0xFFFFF and found = false otherwise.
+    uint32_t LookupActionCode(std::string_view name, bool& found) const;
+
+    // Nesting of containers being read (sprites, action bodies).
+    int nesting = 0;
+
+private:
+    void FillTagNames();
+    void FillActionNames();
+
+    std::map<std::string, uint16_t, CaseInsensitiveLess> tagCodes_;
+    std::map<std::string, uint32_t, CaseInsensitiveLess> actionCodes_;
+};
+
+// Counts one level of container nesting for its lifetime; refuses depths beyond the
+// model's limit with an error the caller reports.
+class XmlNestingGuard {
+public:
+    XmlNestingGuard(Xml2SwfContext& ctx, const char* what);
+    ~XmlNestingGuard() { --ctx_.nesting; }
+    XmlNestingGuard(const XmlNestingGuard&) = delete;
+    XmlNestingGuard& operator=(const XmlNestingGuard&) = delete;
+
+private:
+    Xml2SwfContext& ctx_;
+};
+
+struct XmlErrorInfo {
+    int line = -1;
+    std::string message;
+    void Reset()
+    {
+        line = -1;
+        message.clear();
+    }
+};
+
+class IXml2SwfConversionTarget {
+public:
+    virtual ~IXml2SwfConversionTarget() = default;
+    // Width and height in pixels, as the Movie element gives them.
+    virtual void SetHeader(int32_t version, int32_t width, int32_t height, float frameRate, bool compressed) = 0;
+    virtual void AddTag(const libswf::SwfTagPtr& tag) = 0;
+};
+
+// The text is parsed in place: the caller hands over a writable NUL-terminated buffer that
+// it does not use as text afterwards. True when a Movie element was found and read.
+bool ConvertXmlToMovie(std::shared_ptr<libswf::SwfMovieSafe>& movie, XmlErrorInfo& error, Xml2SwfContext& ctx,
+                       char* text, IProgressReporter* reporter);
+bool ConvertXmlToTarget(IProgressReporter* reporter, IXml2SwfConversionTarget* target, Xml2SwfContext& ctx,
+                        XmlErrorInfo& error, char* text);
+// True when the document's first node reads as a tag.
+bool ConvertXmlToTag(char* text, libswf::SwfTagPtr& tag, Xml2SwfContext& ctx, XmlErrorInfo& error);
+
+// 1-based line of a position in a text (a line feed, a carriage return, or both together
+// break a line); -1 for a null position.
+int GetErrorLine(const char* text, const char* position);
+
+// The tag of one element; null when the node is not an element or its name is not a tag.
+std::unique_ptr<libswf::SwfTag> ReadTagXml(const XmlNode& node, Xml2SwfContext& ctx);
+// Appends the tags of an element's children to a tag list (the children of a container).
+void ReadChildTagsXml(const XmlNode& element, Xml2SwfContext& ctx, libswf::SwfTagList& tags);
+
+} // namespace xml2swf

@@ -1,0 +1,78 @@
+#pragma once
+// How the readers take values out of the parsed XML: attributes and children found by
+// exact name, by any case or by position; numbers, booleans, colours, packed flag fields
+// and base64 payloads; and the rectangle, matrix and colour-transform readers. Nothing here
+// reports an error: what cannot be read gives 0, false or empty.
+
+#include <rapidxml/rapidxml.hpp>
+
+#include <boost/lexical_cast.hpp>
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "SwfBase.h"
+#include "SwfColor.h"
+#include "SwfRect.h"
+
+namespace xml2swf {
+
+using XmlNode = rapidxml::xml_node<char>;
+using XmlAttribute = rapidxml::xml_attribute<char>;
+
+// The text of a name or value (rapidxml strings need not end at a NUL).
+inline std::string_view NameOf(const XmlNode& node) { return {node.name(), node.name_size()}; }
+inline std::string_view ValueOf(const XmlNode& node) { return {node.value(), node.value_size()}; }
+inline std::string_view ValueOf(const XmlAttribute& a) { return {a.value(), a.value_size()}; }
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+inline bool IsElement(const XmlNode* node) { return node && node->type() == rapidxml::node_element; }
+
+// The first attribute or child element with exactly this name; null when there is none.
+const XmlAttribute* FindAttribute(const XmlNode* node, const char* name);
+const XmlNode* FindChild(const XmlNode* node, const char* name);
+// The value of an attribute found exactly; empty when missing.
+std::string_view AttributeText(const XmlNode* node, const char* name);
+bool HasAttribute(const XmlNode* node, const char* name);
+
+// The whole text must be one number of the type; anything else gives 0. An unsigned type
+// accepts a leading minus and gives the value negated in its width ("-1" -> all ones).
+template <class T>
+T ParseNumber(std::string_view text)
+{
+    T value{};
+    if (text.empty() || !boost::conversion::try_lexical_convert(text.data(), text.size(), value))
+        return T{};
+    return value;
+}
+// Floats: as ParseNumber, and infinities and NaN are unreadable (0).
+float ParseFloat(std::string_view text);
+double ParseDouble(std::string_view text);
+
+template <class T>
+T ReadNumberAttribute(const XmlNode* node, const char* name)
+{
+    return ParseNumber<T>(AttributeText(node, name));
+}
+uint8_t ReadByteAttribute(const XmlNode* node, const char* name);
+uint16_t ReadUInt16Attribute(const XmlNode* node, const char* name, bool* found = nullptr);
+// True exactly when the value is "true" in any case.
+bool ReadBoolAttribute(const XmlNode* node, const char* name);
+uint32_t ReadColorAttribute(const XmlNode* node, const char* name);
+void ReadStringAttribute(const XmlNode* node, const char* name, libswf::SwfString& target);
+
+// The text of the first child node of an element (a CDATA section or text), or empty.
+std::string_view FirstChildText(const XmlNode* node);
+// Raw text payloads: every text and CDATA child in order, joined (a section that held "]]>"
+// was split in two when written).
+std::string RawTextOf(const XmlNode* node);
+// Decodes the base64 text of the element's first child node into bytes; an empty or
+// unreadable text leaves the array as it was. True when the array was filled.
+bool ReadBase64Payload(const XmlNode* element, libswf::SwfVector<unsigned char>& bytes);
+
+void ReadRectXml(const XmlNode* node, libswf::SwfRect& rect);
+void ReadMatrixXml(const XmlNode* node, libswf::SwfMatrix& matrix);
+void ReadColorTransformXml(libswf::SwfColorTransform& transform, const XmlNode* node);
+
+} // namespace xml2swf
