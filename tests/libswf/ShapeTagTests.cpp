@@ -225,7 +225,7 @@ TEST(ShapeTags, WhatDefineShapeCannotHold)
     auto withNewStyles = [](SwfShapeTagBase& tag) {
         tag.Edges.PushOwned(Change(true, [](SwfStyleChange& c) {
             c.StateNewStyles = true;
-            c.FillStyles.PushOwned(Solid(0));
+            c.FillStyles().PushOwned(Solid(0));
         }));
     };
     SwfDefineShape plain;
@@ -318,7 +318,7 @@ TEST(ShapeTags, DependenciesInTheOrderOfTheirParts)
     shape.LineStyles.PushOwned(line);
     shape.Edges.PushOwned(Change(false, [](SwfStyleChange& c) {
         c.StateNewStyles = true;
-        c.FillStyles.PushOwned(new SwfBitmapFillStyle(SwfFillStyle::Clipped, 7, SwfMatrix()));
+        c.FillStyles().PushOwned(new SwfBitmapFillStyle(SwfFillStyle::Clipped, 7, SwfMatrix()));
     }));
     SwfIdArray ids;
     shape.CollectDependencies(ids);
