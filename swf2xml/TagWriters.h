@@ -3,3 +3,5 @@
 // of each registered class here.
 
 #include "ControlTagsXml.h"
+#include "MorphShapesXml.h"
+#include "ShapesXml.h"
