@@ -3,3 +3,5 @@
 // of each registered class here.
 
 #include "ControlTagReaders.h"
+#include "MorphShapeReaders.h"
+#include "ShapeReaders.h"
