@@ -133,6 +133,9 @@ void WriteDefineMorphShape2Xml(std::string& output, const SwfDefineMorphShape2& 
     e.AddIntAttribute("Offset", int32_t(tag.Offset));
     e.AddIntAttribute("UseScalingStrokes", tag.Flags & 1);
     e.AddIntAttribute("UseNonScalingStrokes", (tag.Flags >> 1) & 1);
+    // The other bits (bit 2 is used by movies as the fill rule) are kept when any is set.
+    if (tag.Flags >> 2)
+        e.AddIntAttribute("Reserved", tag.Flags >> 2);
     WriteRectXml(output, "StartBounds", tag.StartBounds, depth + 1);
     WriteRectXml(output, "EndBounds", tag.EndBounds, depth + 1);
     WriteRectXml(output, "StartEdgeBounds", tag.StartEdgeBounds, depth + 1);

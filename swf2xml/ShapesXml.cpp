@@ -139,6 +139,9 @@ void WriteDefineShape4Xml(std::string& output, const SwfDefineShape4& tag, int d
     e.AddUInt16Attribute("ShapeId", tag.characterId);
     e.AddIntAttribute("UseScalingStrokes", tag.Flags & 1);
     e.AddIntAttribute("UseNonScalingStrokes", (tag.Flags >> 1) & 1);
+    // The other bits (bit 2 is used by movies as the fill rule) are kept when any is set.
+    if (tag.Flags >> 2)
+        e.AddIntAttribute("Reserved", tag.Flags >> 2);
     WriteRectXml(output, "ShapeBounds", tag.ShapeBounds, depth + 1);
     WriteRectXml(output, "EdgeBounds", tag.EdgeBounds, depth + 1);
     WriteFillStylesXml(output, tag.FillStyles, depth + 1);

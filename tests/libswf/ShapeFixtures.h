@@ -148,7 +148,7 @@ inline std::unique_ptr<libswf::SwfDefineShape4> RichDefineShape4()
     t->characterId = 4;
     t->ShapeBounds = SwfRect(-10, -10, 410, 210);
     t->EdgeBounds = SwfRect(0, 0, 400, 200);
-    t->Flags = 0x01;
+    t->Flags = 0x05; // scaling strokes and the fill-rule bit
     t->FillStyles.PushOwned(GradientFill(SwfFillStyle::FocalRadialGradient, 0x90, {{0, 0xFF0000FF}, {255, 0x0000FFFF}}, -0x0180));
     t->FillStyles.PushOwned(SolidFill(0x336699CC));
     // Miter join with a solid fill; round caps and a colour; no-close, hinting, both scales.
@@ -240,7 +240,7 @@ inline std::unique_ptr<libswf::SwfDefineMorphShape2> RichDefineMorphShape2()
     t->EndBounds = SwfRect(-410, 0, 410, 160);
     t->StartEdgeBounds = SwfRect(-200, 10, 200, 150);
     t->EndEdgeBounds = SwfRect(-400, 10, 400, 150);
-    t->Flags = 0x02;
+    t->Flags = 0x06;
     MorphFills(*t);
     t->MorphFillStyles.PushOwned(MorphGradientFill(SwfFillStyle::Radial));
     auto* miter = new SwfMorphLineStyle2();

@@ -192,7 +192,7 @@ TEST(ShapeXml, Tags)
              t->characterId = 4;
              t->ShapeBounds = SwfRect(-10, -10, 410, 210);
              t->EdgeBounds = SwfRect(0, 0, 400, 200);
-             t->Flags = 0xFE; // non-scaling strokes; the other bits are not written
+             t->Flags = 0xFE; // non-scaling strokes; the other bits as one number
              // Focal point 1.5: stored bytes 0x80 then 0x01.
              t->FillStyles.PushOwned(qorvtest::GradientFill(SwfFillStyle::FocalRadialGradient, 0x90, {{16, 0xFF}}, 0x0180));
              t->LineStyles.PushOwned(qorvtest::LineStyle2(60, 0x28, 0x06, 0x0300, qorvtest::SolidFill(0x00FF00FF)));
@@ -205,7 +205,7 @@ TEST(ShapeXml, Tags)
              return t;
          },
          R"(
-<DefineShape4 ShapeId="4" UseScalingStrokes="0" UseNonScalingStrokes="1">
+<DefineShape4 ShapeId="4" UseScalingStrokes="0" UseNonScalingStrokes="1" Reserved="63">
     <ShapeBounds MaxX="410" MaxY="210" MinX="-10" MinY="-10" />
     <EdgeBounds MaxX="400" MaxY="200" MinX="0" MinY="0" />
     <FillStyles>
@@ -316,7 +316,7 @@ TEST(ShapeXml, Tags)
              auto t = std::make_unique<SwfDefineMorphShape2>();
              t->characterId = 84;
              t->Offset = 0xFFFFFFFF;
-             t->Flags = 0x03;
+             t->Flags = 0x07; // both strokes and the fill-rule bit
              t->StartEdgeBounds = SwfRect(1, 2, 3, 4);
              auto* gradient = qorvtest::MorphGradientFill(SwfFillStyle::Linear, 0);
              auto* miter = new SwfMorphLineStyle2();
@@ -336,7 +336,7 @@ TEST(ShapeXml, Tags)
              return t;
          },
          R"(
-<DefineMorphShape2 ShapeId="84" Offset="-1" UseScalingStrokes="1" UseNonScalingStrokes="1">
+<DefineMorphShape2 ShapeId="84" Offset="-1" UseScalingStrokes="1" UseNonScalingStrokes="1" Reserved="1">
     <StartBounds MaxX="0" MaxY="0" MinX="0" MinY="0" />
     <EndBounds MaxX="0" MaxY="0" MinX="0" MinY="0" />
     <StartEdgeBounds MaxX="3" MaxY="4" MinX="1" MinY="2" />
