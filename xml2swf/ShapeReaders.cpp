@@ -243,11 +243,11 @@ std::unique_ptr<SwfDefineShape4> ReadDefineShape4Xml(const XmlNode& element, Xml
 void ReadShapeRecordsXml(Xml2SwfContext& ctx, bool plain, SwfShape& list, const XmlNode* node, NewLineStyleKind kind)
 {
     ForEachChild(node, [&](std::string_view name, const XmlNode* child) {
+        auto twips = [child](const char* attribute) { return ReadNumberAttribute<int32_t>(child, attribute); };
         if (EqualsIgnoreCase(name, "Line")) {
-            list.PushOwned(new SwfLine(ReadNumberAttribute<int32_t>(child, "DX"), ReadNumberAttribute<int32_t>(child, "DY")));
+            list.PushOwned(new SwfLine(twips("DX"), twips("DY")));
         } else if (EqualsIgnoreCase(name, "Curve")) {
-            list.PushOwned(new SwfCurve(ReadNumberAttribute<int32_t>(child, "CDX"), ReadNumberAttribute<int32_t>(child, "CDY"),
-                                        ReadNumberAttribute<int32_t>(child, "ADX"), ReadNumberAttribute<int32_t>(child, "ADY")));
+            list.PushOwned(new SwfCurve(twips("CDX"), twips("CDY"), twips("ADX"), twips("ADY")));
         } else if (EqualsIgnoreCase(name, "StyleChange")) {
             auto change = std::make_unique<SwfStyleChange>(plain);
             ReadStyleChange(ctx, *change, *child, kind);
@@ -306,7 +306,9 @@ void ReadGradientRecordsXml(SwfGradientRecords& gradient, Xml2SwfContext&, const
     if (!node)
         return;
     ReadGradientFlags(gradient.Flags, node);
-    ForEachChild(node, [&](std::string_view, const XmlNode* child) { gradient.PushOwned(ReadGradientRecord(child).release()); });
+    ForEachChild(node, [&](std::string_view, const XmlNode* child) {
+        gradient.PushOwned(ReadGradientRecord(child).release());
+    });
 }
 
 void ReadFocalGradientXml(const XmlNode& element, Xml2SwfContext&, SwfFocalGradient& gradient)
@@ -346,7 +348,9 @@ void ReadLineStylesXml(SwfLineStyles& list, const XmlNode* node)
 
 void ReadLineStyles2Xml(SwfLineStyles& list, Xml2SwfContext& ctx, const XmlNode* node)
 {
-    ForEachChild(node, [&](std::string_view, const XmlNode* child) { list.PushOwned(ReadLineStyle2(ctx, *child).release()); });
+    ForEachChild(node, [&](std::string_view, const XmlNode* child) {
+        list.PushOwned(ReadLineStyle2(ctx, *child).release());
+    });
 }
 
 } // namespace xml2swf
