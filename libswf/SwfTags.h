@@ -21,3 +21,9 @@
     SWF_ASSET_TAG_CLASSES(X)            \
     SWF_SPRITE_TAG_CLASSES(X)           \
     /* end of the tag classes */
+#include "SwfShapeTags.h"
+#include "SwfTag.h"
+
+#define SWF_TAG_CLASSES(X) \
+    SWF_CONTROL_TAG_CLASSES(X) \
+    SWF_SHAPE_TAG_CLASSES(X)

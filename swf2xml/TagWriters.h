@@ -5,3 +5,5 @@
 #include "ControlTagsXml.h"
 #include "ActionsXml.h"
 #include "MediaTagsXml.h"
+#include "MorphShapesXml.h"
+#include "ShapesXml.h"

@@ -5,3 +5,5 @@
 #include "ControlTagReaders.h"
 #include "ActionReaders.h"
 #include "MediaTagReaders.h"
+#include "MorphShapeReaders.h"
+#include "ShapeReaders.h"
