@@ -8,6 +8,7 @@
 #include "SwfAssetTags.h"
 #include "SwfBitmapTags.h"
 #include "SwfControlTags.h"
+#include "SwfShapeTags.h"
 #include "SwfSoundVideoTags.h"
 #include "SwfSpriteTags.h"
 #include "SwfTag.h"
@@ -20,10 +21,5 @@
     SWF_SOUND_VIDEO_TAG_CLASSES(X)      \
     SWF_ASSET_TAG_CLASSES(X)            \
     SWF_SPRITE_TAG_CLASSES(X)           \
+    SWF_SHAPE_TAG_CLASSES(X)            \
     /* end of the tag classes */
-#include "SwfShapeTags.h"
-#include "SwfTag.h"
-
-#define SWF_TAG_CLASSES(X) \
-    SWF_CONTROL_TAG_CLASSES(X) \
-    SWF_SHAPE_TAG_CLASSES(X)
