@@ -4,14 +4,15 @@
 
 namespace libswf {
 
-SwfString::SwfString() { Assign("", 0); }
+SwfString::SwfString() { SetEmpty(); }
 
-SwfString::SwfString(const char* text) { Assign(text); }
+SwfString::SwfString(const char* text) : SwfString() { Assign(text); }
 
-SwfString::SwfString(const char* data, uint32_t length) { Assign(data, length); }
+SwfString::SwfString(const char* data, uint32_t length) : SwfString() { Assign(data, length); }
 
 SwfString::SwfString(const SwfString& other) : SwfStruct(other), SwfVector<char>()
 {
+    SetEmpty();
     Assign(other.GetText(), other.GetLength());
 }
 
@@ -26,19 +27,32 @@ SwfString& SwfString::operator=(const SwfString& other)
 
 SwfString::SwfString(SwfString&& other) noexcept : SwfStruct(other), SwfVector<char>()
 {
-    Swap(other);
-    other.Assign("", 0);
+    SetEmpty();
+    TakeFrom(other);
 }
 
 SwfString& SwfString::operator=(SwfString&& other) noexcept
 {
     if (this != &other) {
         cachedSize = other.cachedSize;
-        SwfVector<char>::Clear();
-        Swap(other);
-        other.Assign("", 0);
+        TakeFrom(other);
     }
     return *this;
+}
+
+void SwfString::TakeFrom(SwfString& other) noexcept
+{
+    FreeBuffer();
+    if (other.storage_ == kEmbedded) {
+        std::memcpy(embedded_, other.embedded_, other.count_);
+        SetEmbedded(other.count_);
+    } else {
+        items_ = other.items_;
+        count_ = other.count_;
+        capacity_ = other.capacity_;
+        storage_ = other.storage_;
+    }
+    other.SetEmpty();
 }
 
 void SwfString::Assign(const char* text) { Assign(text, text ? uint32_t(std::strlen(text)) : 0); }
@@ -47,14 +61,22 @@ void SwfString::Assign(const char* data, uint32_t length)
 {
     if (length == std::numeric_limits<uint32_t>::max())
         throw std::bad_alloc();
-    // Build the new content before releasing the old: data may point into this string.
-    SwfVector<char> fresh;
-    fresh.Reserve(length + 1);
-    if (length)
-        fresh.Append(data, length);
-    fresh.PushBack('\0');
-    SwfVector<char>::Clear();
-    Swap(fresh);
+    // Copy the new content before releasing the old: data may point into this string.
+    if (length < kEmbeddedSize) {
+        if (length)
+            std::memmove(embedded_, data, length);
+        embedded_[length] = '\0';
+        FreeBuffer();
+        SetEmbedded(length + 1);
+        return;
+    }
+    char* fresh = Allocate(length + 1);
+    std::memcpy(fresh, data, length);
+    fresh[length] = '\0';
+    FreeBuffer();
+    items_ = fresh;
+    count_ = capacity_ = length + 1;
+    storage_ = kPooled;
 }
 
 uint32_t SwfString::Size(bool withNul)
@@ -74,13 +96,22 @@ void SwfString::ReadFixed(SwfIoContext& ctx, uint32_t n)
 {
     SwfInputStream& in = ctx.GetInputStream();
     in.Require(n, "a string");
-    SwfVector<char> fresh;
-    fresh.Reserve(n + 1);
-    fresh.SetCount(n);
-    in.ReadBytes(n, fresh.GetItems());
-    fresh.PushBack('\0');
-    SwfVector<char>::Clear();
-    Swap(fresh);
+    if (n == std::numeric_limits<uint32_t>::max())
+        throw std::bad_alloc();
+    if (n < kEmbeddedSize) {
+        in.ReadBytes(n, embedded_);
+        embedded_[n] = '\0';
+        FreeBuffer();
+        SetEmbedded(n + 1);
+        return;
+    }
+    char* fresh = Allocate(n + 1);
+    in.ReadBytes(n, fresh);
+    fresh[n] = '\0';
+    FreeBuffer();
+    items_ = fresh;
+    count_ = capacity_ = n + 1;
+    storage_ = kPooled;
 }
 
 void SwfStringList::Read(SwfIoContext& ctx, uint32_t n)

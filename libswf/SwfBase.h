@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "SwfException.h"
+#include "SwfMemoryPool.h"
 
 namespace libswf {
 
@@ -32,12 +33,17 @@ public:
     uint32_t GetCachedSize() const { return cachedSize; }
     void SetCachedSize(uint32_t size) { cachedSize = size; }
 
+    // Records, tags, actions and values live in the model's small-object pool.
+    static void* operator new(size_t n) { return PoolAllocate(n); }
+    static void operator delete(void* p, size_t n) noexcept { PoolFree(p, n); }
+
     uint32_t cachedSize = 0;
 };
 
 enum SwfAssignMode { kBorrow = 0, kAdopt = 1, kCopy = 2 };
 
-// Growable array. A borrowing array never frees the caller's buffer.
+// Growable array. A borrowing array never frees the caller's buffer; an adopted buffer is
+// freed with delete[], one the array allocated itself goes back to the pool.
 template <class T>
 class SwfVector : public SwfObject {
     static_assert(std::is_trivially_copyable_v<T>, "SwfVector holds plain values");
@@ -46,7 +52,7 @@ public:
     SwfVector() = default;
     SwfVector(const T* data, uint32_t n, int mode) { Assign(data, n, mode); }
     SwfVector(const SwfVector& other) { Assign(other.items_, other.count_, kCopy); }
-    SwfVector(SwfVector&& other) noexcept { Swap(other); }
+    SwfVector(SwfVector&& other) noexcept { TakeFrom(other); }
     SwfVector& operator=(const SwfVector& other)
     {
         if (this != &other)
@@ -57,7 +63,7 @@ public:
     {
         if (this != &other) {
             Clear();
-            Swap(other);
+            TakeFrom(other);
         }
         return *this;
     }
@@ -73,14 +79,14 @@ public:
             Clear();
             items_ = fresh;
             count_ = capacity_ = n;
-            owns_ = fresh != nullptr;
+            storage_ = fresh ? kPooled : kNotOwned;
             return;
         }
         Clear();
         if (mode == kBorrow || mode == kAdopt) {
             items_ = const_cast<T*>(data);
             count_ = capacity_ = n;
-            owns_ = mode == kAdopt;
+            storage_ = mode == kAdopt ? kAdopted : kNotOwned;
         }
     }
 
@@ -95,7 +101,7 @@ public:
         FreeBuffer();
         items_ = fresh;
         capacity_ = newCapacity;
-        owns_ = true;
+        storage_ = kPooled;
     }
 
     void Reserve(uint32_t n)
@@ -155,7 +161,7 @@ public:
         FreeBuffer();
         items_ = nullptr;
         count_ = capacity_ = 0;
-        owns_ = false;
+        storage_ = kNotOwned;
     }
 
     // Sets the number of elements in use after the caller filled reserved space.
@@ -168,7 +174,7 @@ public:
 
     uint32_t GetCount() const { return count_; }
     uint32_t GetCapacity() const { return capacity_; }
-    bool Owns() const { return owns_; }
+    bool Owns() const { return storage_ != kNotOwned; }
     bool IsEmpty() const { return count_ == 0; }
     T* GetItems() { return items_; }
     const T* GetItems() const { return items_; }
@@ -183,14 +189,35 @@ protected:
         std::swap(items_, other.items_);
         std::swap(count_, other.count_);
         std::swap(capacity_, other.capacity_);
-        std::swap(owns_, other.owns_);
+        std::swap(storage_, other.storage_);
     }
 
-    static T* Allocate(uint32_t n) { return new T[n]; }
+    // Moves the other array's buffer into this empty one; an embedded buffer cannot move
+    // and is copied.
+    void TakeFrom(SwfVector& other) noexcept
+    {
+        if (other.storage_ == kEmbedded)
+            Assign(other.items_, other.count_, kCopy);
+        else
+            Swap(other);
+    }
+
+    // Where the buffer comes from, and so how it is freed. An embedded buffer lies inside
+    // the object of a derived class (a short string) and is never freed.
+    enum Storage : uint8_t { kNotOwned = 0, kAdopted = 1, kPooled = 2, kEmbedded = 3 };
+
+    static T* Allocate(uint32_t n)
+    {
+        if (n > std::numeric_limits<size_t>::max() / sizeof(T))
+            throw std::bad_alloc();
+        return static_cast<T*>(PoolAllocate(sizeof(T) * size_t(n)));
+    }
 
     void FreeBuffer()
     {
-        if (owns_)
+        if (storage_ == kPooled)
+            PoolFree(items_, sizeof(T) * size_t(capacity_));
+        else if (storage_ == kAdopted)
             delete[] items_;
     }
 
@@ -209,7 +236,7 @@ protected:
     T* items_ = nullptr;
     uint32_t count_ = 0;
     uint32_t capacity_ = 0;
-    bool owns_ = false;
+    Storage storage_ = kNotOwned;
 };
 
 // Array of pointers; an owning array deletes its elements.
@@ -259,7 +286,7 @@ public:
 private:
     void DeleteElements()
     {
-        if (!this->items_ || !this->owns_)
+        if (!this->items_ || !this->Owns())
             return;
         for (uint32_t i = 0; i < this->count_; ++i) {
             delete this->items_[i];
@@ -292,6 +319,28 @@ public:
     void ReadFixed(SwfIoContext& ctx, uint32_t n);
 
     bool operator==(const SwfString& other) const { return View() == other.View(); }
+
+private:
+    // Strings of up to this many bytes with their NUL are held inside the object (the size
+    // fills the object to 64 bytes), so that most names and values need no allocation.
+    static constexpr uint32_t kEmbeddedSize = 23;
+
+    void SetEmbedded(uint32_t count)
+    {
+        items_ = embedded_;
+        count_ = count;
+        capacity_ = kEmbeddedSize;
+        storage_ = kEmbedded;
+    }
+    void SetEmpty()
+    {
+        embedded_[0] = '\0';
+        SetEmbedded(1);
+    }
+    // Takes over the other string's content and leaves it empty.
+    void TakeFrom(SwfString& other) noexcept;
+
+    char embedded_[kEmbeddedSize];
 };
 
 // Owned list of strings (the constant pool, the parameter names of a function).

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "SwfBase.h"
 #include "SwfException.h"
 #include "TestSupport.h"
@@ -122,6 +127,64 @@ TEST(SwfString, ReadsWritesAndCopies)
     EXPECT_EQ(copy.View(), "B");
 }
 
+// Short strings live inside the object and long ones in a buffer of their own: every
+// operation must give the same content on both sides of the limit.
+TEST(SwfString, ShortAndLongStringsCopyMoveAndReadAlike)
+{
+    for (size_t length : {0, 1, 21, 22, 23, 24, 100}) {
+        SCOPED_TRACE(length);
+        const std::string text(length, 'x');
+        SwfString s(text.c_str());
+        EXPECT_EQ(s.View(), text);
+        EXPECT_EQ(s.GetCount(), length + 1);
+        EXPECT_EQ(s.GetText()[length], '\0');
+
+        SwfString copy(s);
+        SwfString moved(std::move(s));
+        EXPECT_EQ(moved.View(), text);
+        EXPECT_EQ(copy.View(), text);
+        EXPECT_EQ(s.GetCount(), 1u); // the source is left empty
+        EXPECT_EQ(s.View(), "");
+
+        SwfString shortOne("ab"), longOne(std::string(40, 'y').c_str());
+        shortOne = std::move(copy);
+        EXPECT_EQ(shortOne.View(), text);
+        longOne = std::move(shortOne);
+        EXPECT_EQ(longOne.View(), text);
+        longOne = moved;
+        EXPECT_EQ(longOne.View(), text);
+
+        if (length > 0) {
+            moved.Assign(moved.GetText() + 1); // from inside its own buffer
+            EXPECT_EQ(moved.View(), text.substr(1));
+        }
+
+        Bytes bytes(length, 'z');
+        qorvtest::Reader r(bytes);
+        SwfString fixed("previous content that is rather long");
+        fixed.ReadFixed(r.ctx, uint32_t(length));
+        EXPECT_EQ(fixed.View(), std::string(length, 'z'));
+        EXPECT_EQ(fixed.GetCount(), length + 1);
+        EXPECT_THROW(fixed.ReadFixed(r.ctx, 1), SwfException);
+        EXPECT_EQ(fixed.View(), std::string(length, 'z')); // a failed read keeps the content
+    }
+}
+
+TEST(SwfString, GrowsThroughTheArrayOperations)
+{
+    SwfString s("abc");
+    s.SetCount(3); // drop the NUL, append past the embedded room, terminate again
+    const std::string tail(30, 't');
+    s.Append(tail.data(), uint32_t(tail.size()));
+    s.PushBack('\0');
+    EXPECT_EQ(s.View(), "abc" + tail);
+    SwfVector<char> plain(std::move(s)); // a short string's bytes cannot move: copied
+    SwfString shortOne("xy");
+    SwfVector<char> fromShort(std::move(shortOne));
+    EXPECT_EQ(std::string(fromShort.GetItems()), "xy");
+    EXPECT_EQ(std::string(plain.GetItems()), "abc" + tail);
+}
+
 TEST(SwfString, StringListReadsCountedStrings)
 {
     qorvtest::Reader r(Hex("61 00 62 63 00"));
@@ -131,6 +194,49 @@ TEST(SwfString, StringListReadsCountedStrings)
     EXPECT_EQ(list.Get(1)->View(), "bc");
     EXPECT_EQ(list.Size(), 5u);
     EXPECT_EQ(qorvtest::WriteWith([&](SwfIoContext& ctx) { list.Write(ctx); }), Hex("61 00 62 63 00"));
+}
+
+// Blocks of every size class, written while others are taken and freed, on this thread
+// and on threads that end while the blocks they freed are still listed.
+TEST(SwfMemoryPool, BlocksStayDistinctAcrossSizesAndThreads)
+{
+    struct Block {
+        unsigned char* data;
+        size_t size;
+    };
+    auto take = [](std::vector<Block>& blocks, size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            size_t size = 1 + (i * 37) % (kPoolMaxBlock + 40);
+            auto* data = static_cast<unsigned char*>(PoolAllocate(size));
+            ASSERT_EQ(reinterpret_cast<uintptr_t>(data) % alignof(std::max_align_t), 0u);
+            std::memset(data, int(i & 0xFF), size);
+            blocks.push_back({data, size});
+        }
+    };
+    auto check = [](const std::vector<Block>& blocks) {
+        for (size_t i = 0; i < blocks.size(); ++i)
+            for (size_t k = 0; k < blocks[i].size; ++k)
+                ASSERT_EQ(blocks[i].data[k], (i & 0xFF)) << "block " << i;
+    };
+    std::vector<Block> kept, passed;
+    take(kept, 2000);
+    take(passed, 2000);
+    std::thread([&] {
+        for (const Block& b : passed)
+            PoolFree(b.data, b.size); // freed on another thread, which then ends
+        std::vector<Block> own;
+        take(own, 500);
+        check(own);
+        for (const Block& b : own)
+            PoolFree(b.data, b.size);
+    }).join();
+    std::vector<Block> again;
+    take(again, 4000); // may reuse what the ended thread freed
+    check(kept);
+    check(again);
+    for (const auto* list : {&kept, &again})
+        for (const Block& b : *list)
+            PoolFree(b.data, b.size);
 }
 
 TEST(SwfException, CarriesCodeMessageAndPath)
