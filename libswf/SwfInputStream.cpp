@@ -19,39 +19,6 @@ void SwfInputStream::ThrowPastEnd(const char* what) const
                    std::to_string(position_));
 }
 
-void SwfInputStream::Require(uint64_t n, const char* what) const
-{
-    if (Remaining() < n)
-        ThrowPastEnd(what);
-}
-
-uint8_t SwfInputStream::ReadU8()
-{
-    if (position_ >= limit_)
-        ThrowPastEnd("a byte");
-    return items_[position_++];
-}
-
-uint16_t SwfInputStream::ReadU16()
-{
-    Require(2, "a 16-bit value");
-    const unsigned char* p = items_ + position_;
-    position_ += 2;
-    return uint16_t(p[0] | (p[1] << 8));
-}
-
-int16_t SwfInputStream::ReadS16() { return int16_t(ReadU16()); }
-
-uint32_t SwfInputStream::ReadU32()
-{
-    Require(4, "a 32-bit value");
-    const unsigned char* p = items_ + position_;
-    position_ += 4;
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-int32_t SwfInputStream::ReadS32() { return int32_t(ReadU32()); }
-
 float SwfInputStream::ReadFloat()
 {
     uint32_t bits = ReadU32();
@@ -141,13 +108,6 @@ void SwfInputStream::Inflate(uint32_t totalLength)
     Assign(nullptr, 0, kBorrow);
     Swap(inflated);
     limit_ = count_;
-}
-
-SwfInputStream::LimitScope::LimitScope(SwfInputStream& stream, uint64_t end)
-    : stream_(stream), saved_(stream.limit_)
-{
-    if (end < stream_.limit_)
-        stream_.limit_ = end;
 }
 
 } // namespace libswf

@@ -15,11 +15,28 @@ public:
     // Borrows the buffer, which must outlive the stream.
     SwfInputStream(const unsigned char* data, uint32_t size);
 
-    uint8_t ReadU8();
-    uint16_t ReadU16();
-    int16_t ReadS16();
-    uint32_t ReadU32();
-    int32_t ReadS32();
+    uint8_t ReadU8()
+    {
+        if (position_ >= limit_)
+            ThrowPastEnd("a byte");
+        return items_[position_++];
+    }
+    uint16_t ReadU16()
+    {
+        Require(2, "a 16-bit value");
+        const unsigned char* p = items_ + position_;
+        position_ += 2;
+        return uint16_t(p[0] | (p[1] << 8));
+    }
+    int16_t ReadS16() { return int16_t(ReadU16()); }
+    uint32_t ReadU32()
+    {
+        Require(4, "a 32-bit value");
+        const unsigned char* p = items_ + position_;
+        position_ += 4;
+        return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+    }
+    int32_t ReadS32() { return int32_t(ReadU32()); }
     float ReadFloat();
 
     // With a destination: copies n bytes, failing when fewer remain. Without one: skips n
@@ -50,13 +67,21 @@ public:
     // Bytes readable before the limit (0 when the position lies at or past it).
     uint64_t Remaining() const { return position_ < limit_ ? limit_ - position_ : 0; }
     // Fails with code 3 unless n bytes remain before the limit.
-    void Require(uint64_t n, const char* what) const;
+    void Require(uint64_t n, const char* what) const
+    {
+        if (Remaining() < n)
+            ThrowPastEnd(what);
+    }
 
     // Narrows the readable region to [position, end) for the lifetime of the scope; end
     // never widens the current limit.
     class LimitScope {
     public:
-        LimitScope(SwfInputStream& stream, uint64_t end);
+        LimitScope(SwfInputStream& stream, uint64_t end) : stream_(stream), saved_(stream.limit_)
+        {
+            if (end < stream_.limit_)
+                stream_.limit_ = end;
+        }
         ~LimitScope() { stream_.limit_ = saved_; }
         LimitScope(const LimitScope&) = delete;
         LimitScope& operator=(const LimitScope&) = delete;

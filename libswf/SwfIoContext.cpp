@@ -18,18 +18,9 @@ SwfIoContext::SwfIoContext(uint8_t v, ISwfOutputSink* sink) : version(v), output
 
 SwfIoContext::~SwfIoContext() = default;
 
-SwfInputStream& SwfIoContext::GetInputStream()
+void SwfIoContext::ThrowNoStream(const char* which)
 {
-    if (!input_)
-        throw std::logic_error("the context has no input stream");
-    return *input_;
-}
-
-SwfOutputStream& SwfIoContext::GetOutputStream()
-{
-    if (!output_)
-        throw std::logic_error("the context has no output stream");
-    return *output_;
+    throw std::logic_error(std::string("the context has no ") + which + " stream");
 }
 
 void SwfIoContext::RegisterIdField(uint16_t* field, const void* owner)
@@ -61,10 +52,6 @@ void SwfIoContext::RollbackTracker(const TrackerMark& mark)
     if (tracker_ && tracker_->depths && tracker_->depths->GetCount() > mark.depths)
         tracker_->depths->SetCount(mark.depths);
 }
-
-uint8_t SwfIoContext::TagFlags(uint16_t code) const { return tagFlags && code < 1024 ? tagFlags[code] : 0; }
-
-uint8_t SwfIoContext::ActionFlags(uint8_t code) const { return actionFlags ? actionFlags[code] : 0; }
 
 SwfNestingGuard::SwfNestingGuard(SwfIoContext& ctx, const char* what) : ctx_(ctx)
 {

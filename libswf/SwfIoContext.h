@@ -25,8 +25,18 @@ public:
     SwfIoContext(const SwfIoContext&) = delete;
     SwfIoContext& operator=(const SwfIoContext&) = delete;
 
-    SwfInputStream& GetInputStream();
-    SwfOutputStream& GetOutputStream();
+    SwfInputStream& GetInputStream()
+    {
+        if (!input_)
+            ThrowNoStream("input");
+        return *input_;
+    }
+    SwfOutputStream& GetOutputStream()
+    {
+        if (!output_)
+            ThrowNoStream("output");
+        return *output_;
+    }
     bool HasInputStream() const { return input_ != nullptr; }
     bool HasOutputStream() const { return output_ != nullptr; }
     uint8_t GetVersion() const { return version; }
@@ -43,8 +53,8 @@ public:
     TrackerMark MarkTracker() const;
     void RollbackTracker(const TrackerMark& mark);
 
-    uint8_t TagFlags(uint16_t code) const;
-    uint8_t ActionFlags(uint8_t code) const;
+    uint8_t TagFlags(uint16_t code) const { return tagFlags && code < 1024 ? tagFlags[code] : 0; }
+    uint8_t ActionFlags(uint8_t code) const { return actionFlags ? actionFlags[code] : 0; }
 
     uint16_t tagCode = 0;
     uint32_t tagLength = 0;
@@ -71,6 +81,8 @@ public:
     int nestingDepth = 0;
 
 private:
+    [[noreturn]] static void ThrowNoStream(const char* which);
+
     SwfInputStream* input_ = nullptr;
     SwfDependencyTracker* tracker_ = nullptr;
     std::unique_ptr<SwfOutputStream> output_;

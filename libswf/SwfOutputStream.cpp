@@ -11,44 +11,15 @@
 
 namespace libswf {
 
-namespace {
-constexpr uint32_t kReserved = 5120;
-constexpr uint32_t kFlushAbove = 4095;
-} // namespace
-
 SwfOutputStream::SwfOutputStream(ISwfOutputSink* sink) : sink_(sink) { buffer_.Grow(kReserved); }
 
 SwfOutputStream::~SwfOutputStream() { Flush(); }
-
-void SwfOutputStream::WriteU8(uint8_t value)
-{
-    buffer_.PushBack(value);
-    FlushIfFull();
-}
-
-void SwfOutputStream::WriteU16(uint16_t value)
-{
-    unsigned char b[2] = {uint8_t(value), uint8_t(value >> 8)};
-    WriteBytes(2, b);
-}
-
-void SwfOutputStream::WriteU32(uint32_t value)
-{
-    unsigned char b[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
-    WriteBytes(4, b);
-}
 
 void SwfOutputStream::WriteFloat(float value)
 {
     uint32_t bits;
     std::memcpy(&bits, &value, 4);
     WriteU32(bits);
-}
-
-void SwfOutputStream::WriteBytes(uint32_t n, const void* data)
-{
-    buffer_.Append(static_cast<const unsigned char*>(data), n);
-    FlushIfFull();
 }
 
 void SwfOutputStream::WriteU16Array(uint32_t n, const uint16_t* data)
@@ -112,16 +83,13 @@ bool SwfOutputStream::Flush()
     return ok;
 }
 
-bool SwfOutputStream::FlushIfFull()
+void SwfOutputStream::FlushFull()
 {
-    if (buffer_.GetCount() > kFlushAbove) {
-        bool ok = !sink_ || sink_->Write(buffer_.GetItems(), buffer_.GetCount());
-        flushed_ += buffer_.GetCount();
-        buffer_.SetCount(0);
-        if (!ok)
-            throw IOStreamException(sink_, 2);
-    }
-    return true;
+    bool ok = !sink_ || sink_->Write(buffer_.GetItems(), buffer_.GetCount());
+    flushed_ += buffer_.GetCount();
+    buffer_.SetCount(0);
+    if (!ok)
+        throw IOStreamException(sink_, 2);
 }
 
 bool SwfMemorySink::Write(const unsigned char* data, size_t n)

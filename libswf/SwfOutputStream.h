@@ -26,15 +26,31 @@ public:
     SwfOutputStream(const SwfOutputStream&) = delete;
     SwfOutputStream& operator=(const SwfOutputStream&) = delete;
 
-    void WriteU8(uint8_t value);
-    void WriteU16(uint16_t value);
+    void WriteU8(uint8_t value)
+    {
+        buffer_.PushBack(value);
+        FlushIfFull();
+    }
+    void WriteU16(uint16_t value)
+    {
+        unsigned char b[2] = {uint8_t(value), uint8_t(value >> 8)};
+        WriteBytes(2, b);
+    }
     void WriteS16(int16_t value) { WriteU16(uint16_t(value)); }
-    void WriteU32(uint32_t value);
+    void WriteU32(uint32_t value)
+    {
+        unsigned char b[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+        WriteBytes(4, b);
+    }
     void WriteS32(int32_t value) { WriteU32(uint32_t(value)); }
     void WriteFloat(float value);
     void Write2Bytes(const void* value) { WriteBytes(2, value); }
     void Write4Bytes(const void* value) { WriteBytes(4, value); }
-    void WriteBytes(uint32_t n, const void* data);
+    void WriteBytes(uint32_t n, const void* data)
+    {
+        buffer_.Append(static_cast<const unsigned char*>(data), n);
+        FlushIfFull();
+    }
     void WriteU16Array(uint32_t n, const uint16_t* data);
 
     // The low n bits of value (n from 0 to 32), most significant first. A completed byte
@@ -47,12 +63,22 @@ public:
     bool Flush();
     // Hands the buffer to the sink once it holds more than 4095 bytes; throws
     // IOStreamException when the sink refuses.
-    bool FlushIfFull();
+    bool FlushIfFull()
+    {
+        if (buffer_.GetCount() > kFlushAbove)
+            FlushFull();
+        return true;
+    }
 
     // Bytes written so far, pending bits not counted.
     uint64_t GetBytesWritten() const { return flushed_ + buffer_.GetCount(); }
 
 private:
+    static constexpr uint32_t kReserved = 5120;
+    static constexpr uint32_t kFlushAbove = 4095;
+
+    void FlushFull();
+
     SwfVector<unsigned char> buffer_;
     ISwfOutputSink* sink_;
     uint64_t flushed_ = 0;
