@@ -8,6 +8,7 @@
 #include <new>
 #include <stdexcept>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 #include "SwfException.h"
@@ -39,6 +40,20 @@ public:
 
     uint32_t cachedSize = 0;
 };
+
+// The object as a T when it is one, else null. A dispatch by tag, action or value code
+// expects exactly the class of the code, which one comparison of the dynamic type confirms;
+// a class derived from T is still found, the slower way.
+template <class T, class B>
+T* SwfCast(B* object)
+{
+    static_assert(std::is_polymorphic_v<B>);
+    if (!object)
+        return nullptr;
+    if (typeid(*object) == typeid(std::remove_cv_t<T>))
+        return static_cast<T*>(object);
+    return dynamic_cast<T*>(object);
+}
 
 enum SwfAssignMode { kBorrow = 0, kAdopt = 1, kCopy = 2 };
 

@@ -29,7 +29,7 @@ void WriteTagListXml(IProgressReporter* reporter, ISwf2XmlConversionTarget* targ
 void WriteTagXml(std::string& output, const SwfTag& tag, int depth, Swf2XmlContext& ctx)
 {
     if (tag.IsRaw()) {
-        if (auto* raw = dynamic_cast<const SwfUnknownTag*>(&tag)) {
+        if (auto* raw = SwfCast<const SwfUnknownTag>(&tag)) {
             WriteUnknownTagXml(output, *raw, depth);
             return;
         }
@@ -37,7 +37,7 @@ void WriteTagXml(std::string& output, const SwfTag& tag, int depth, Swf2XmlConte
     switch (tag.GetCode()) {
 #define SWF_WRITE_TAG_CASE(name)                                          \
     case SwfTag::name:                                                    \
-        if (auto* typed = dynamic_cast<const Swf##name*>(&tag)) {          \
+        if (auto* typed = SwfCast<const Swf##name>(&tag)) {               \
             Write##name##Xml(output, *typed, depth, ctx);                  \
             return;                                                       \
         }                                                                 \
