@@ -33,7 +33,7 @@ private:
     Swf2XmlContext& ctx_;
 };
 
-void WriteEmpty(std::string& output, int depth, const char* name) { XmlElementWriter(output, depth, name).CloseEmpty(); }
+void WriteEmpty(std::string& output, int depth, const char* name) { AppendEmptyElement(output, depth, name); }
 
 // An element in the end-tag form holding a list of actions one level deeper.
 void WriteBody(std::string& output, int depth, const char* name, const SwfActionList& body, Swf2XmlContext& ctx)
@@ -59,14 +59,14 @@ bool HeldByItsClass(const SwfValue& value)
     switch (value.GetType()) {
     case SwfValue::Null:
     case SwfValue::Undefined: return true;
-    case SwfValue::String: return dynamic_cast<const SwfValueString*>(&value) != nullptr;
-    case SwfValue::Float: return dynamic_cast<const SwfValueFloat*>(&value) != nullptr;
-    case SwfValue::Register: return dynamic_cast<const SwfValueRegister*>(&value) != nullptr;
-    case SwfValue::Boolean: return dynamic_cast<const SwfValueBoolean*>(&value) != nullptr;
-    case SwfValue::Double: return dynamic_cast<const SwfValueDouble*>(&value) != nullptr;
-    case SwfValue::Integer: return dynamic_cast<const SwfValueInteger*>(&value) != nullptr;
-    case SwfValue::Constant8: return dynamic_cast<const SwfValueConstant8*>(&value) != nullptr;
-    case SwfValue::Constant16: return dynamic_cast<const SwfValueConstant16*>(&value) != nullptr;
+    case SwfValue::String: return SwfCast<const SwfValueString>(&value) != nullptr;
+    case SwfValue::Float: return SwfCast<const SwfValueFloat>(&value) != nullptr;
+    case SwfValue::Register: return SwfCast<const SwfValueRegister>(&value) != nullptr;
+    case SwfValue::Boolean: return SwfCast<const SwfValueBoolean>(&value) != nullptr;
+    case SwfValue::Double: return SwfCast<const SwfValueDouble>(&value) != nullptr;
+    case SwfValue::Integer: return SwfCast<const SwfValueInteger>(&value) != nullptr;
+    case SwfValue::Constant8: return SwfCast<const SwfValueConstant8>(&value) != nullptr;
+    case SwfValue::Constant16: return SwfCast<const SwfValueConstant16>(&value) != nullptr;
     default: return false;
     }
 }
@@ -115,7 +115,7 @@ void WriteActionXml(std::string& output, const SwfAction& action, int depth, Swf
     switch (code) {
 #define SWF_WRITE_ACTION_CASE(name)                                                       \
     case SwfAction::Action##name:                                                         \
-        if (auto* typed = dynamic_cast<const SwfAction##name*>(&action)) {                \
+        if (auto* typed = SwfCast<const SwfAction##name>(&action)) {                      \
             /* the writers of actions with bodies take the context */                     \
             [&](const auto& a) {                                                          \
                 if constexpr (requires { Write##name##Xml(output, a, depth, ctx); })       \
@@ -145,7 +145,7 @@ void WriteSimpleActionXml(std::string& output, const char* name, int depth) { Wr
 
 void WriteUnknownActionXml(std::string& output, const SwfAction& action, int depth)
 {
-    auto* raw = dynamic_cast<const SwfActionUnknown*>(&action);
+    auto* raw = SwfCast<const SwfActionUnknown>(&action);
     if (raw)
         WriteRawPayload(output, depth, action.GetCode(), raw->payload.GetItems(), raw->payload.GetCount());
     else
@@ -154,9 +154,7 @@ void WriteUnknownActionXml(std::string& output, const SwfAction& action, int dep
 
 void WriteGoToFrameXml(std::string& output, const SwfActionGoToFrame& action, int depth)
 {
-    XmlElementWriter element(output, depth, "GoToFrame");
-    element.AddUInt16Attribute("Frame", action.Frame);
-    element.CloseEmpty();
+    AppendEmptyElement(output, depth, "GoToFrame", "Frame", action.Frame);
 }
 
 void WriteGetURLXml(std::string& output, const SwfActionGetURL& action, int depth)
@@ -169,18 +167,14 @@ void WriteGetURLXml(std::string& output, const SwfActionGetURL& action, int dept
 
 void WriteStoreRegisterXml(std::string& output, const SwfActionStoreRegister& action, int depth)
 {
-    XmlElementWriter element(output, depth, "StoreRegister");
-    element.AddIntAttribute("Number", action.Register);
-    element.CloseEmpty();
+    AppendEmptyElement(output, depth, "StoreRegister", "Number", action.Register);
 }
 
 void WriteConstantPoolXml(std::string& output, const SwfActionConstantPool& action, int depth)
 {
     XmlElementWriter element(output, depth, "ConstantPool");
     for (const SwfString* constant : action.Constants) {
-        XmlElementWriter child(output, depth + 1, "Constant");
-        child.AddAttribute("Name", constant->View());
-        child.CloseEmpty();
+        AppendEmptyElement(output, depth + 1, "Constant", "Name", constant->View());
     }
 }
 
@@ -194,23 +188,17 @@ void WriteWaitForFrameXml(std::string& output, const SwfActionWaitForFrame& acti
 
 void WriteSetTargetXml(std::string& output, const SwfActionSetTarget& action, int depth)
 {
-    XmlElementWriter element(output, depth, "SetTarget");
-    element.AddAttribute("Name", action.TargetName.View());
-    element.CloseEmpty();
+    AppendEmptyElement(output, depth, "SetTarget", "Name", action.TargetName.View());
 }
 
 void WriteGoToLabelXml(std::string& output, const SwfActionGoToLabel& action, int depth)
 {
-    XmlElementWriter element(output, depth, "GoToLabel");
-    element.AddAttribute("Label", action.Label.View());
-    element.CloseEmpty();
+    AppendEmptyElement(output, depth, "GoToLabel", "Label", action.Label.View());
 }
 
 void WriteWaitForFrame2Xml(std::string& output, const SwfActionWaitForFrame2& action, int depth)
 {
-    XmlElementWriter element(output, depth, "WaitForFrame2");
-    element.AddIntAttribute("SkipCount", action.SkipCount);
-    element.CloseEmpty();
+    AppendEmptyElement(output, depth, "WaitForFrame2", "SkipCount", action.SkipCount);
 }
 
 void WriteDefineFunction2Xml(std::string& output, const SwfActionDefineFunction2& action, int depth,
@@ -282,9 +270,7 @@ void WritePushXml(std::string& output, const SwfActionPush& action, int depth)
 
 void WriteJumpXml(std::string& output, const SwfActionJump& action, int depth)
 {
-    XmlElementWriter element(output, depth, "Jump");
-    element.AddIntAttribute("Offset", action.BranchOffset);
-    element.CloseEmpty();
+    AppendEmptyElement(output, depth, "Jump", "Offset", action.BranchOffset);
 }
 
 void WriteGetURL2Xml(std::string& output, const SwfActionGetURL2& action, int depth)
@@ -306,9 +292,7 @@ void WriteDefineFunctionXml(std::string& output, const SwfActionDefineFunction& 
     {
         XmlElementWriter params(output, depth + 1, "Params");
         for (const SwfString* name : action.Parameters) {
-            XmlElementWriter param(output, depth + 2, "Param");
-            param.AddAttribute("Value", name->View());
-            param.CloseEmpty();
+            AppendEmptyElement(output, depth + 2, "Param", "Value", name->View());
         }
     }
     WriteBody(output, depth + 1, "Actions", action.Body, ctx);
@@ -316,9 +300,7 @@ void WriteDefineFunctionXml(std::string& output, const SwfActionDefineFunction& 
 
 void WriteIfXml(std::string& output, const SwfActionIf& action, int depth)
 {
-    XmlElementWriter element(output, depth, "If");
-    element.AddIntAttribute("Offset", action.BranchOffset);
-    element.CloseEmpty();
+    AppendEmptyElement(output, depth, "If", "Offset", action.BranchOffset);
 }
 
 void WriteGoToFrame2Xml(std::string& output, const SwfActionGoToFrame2& action, int depth)
@@ -339,7 +321,7 @@ namespace {
 template <class T>
 const T& ValueAs(const SwfValue& value)
 {
-    auto* typed = dynamic_cast<const T*>(&value);
+    auto* typed = SwfCast<const T>(&value);
     if (!typed)
         ThrowReadError("push value of type " + std::to_string(value.GetType()) + " is held without its class");
     return *typed;
@@ -370,9 +352,7 @@ void WriteValueListXml(std::string& output, const SwfValueList& values, int dept
 
 void WriteValueStringXml(std::string& output, const SwfValueString& value, int depth)
 {
-    XmlElementWriter element(output, depth, "String");
-    element.AddAttribute("Name", value.value.View());
-    element.CloseEmpty();
+    AppendEmptyElement(output, depth, "String", "Name", value.value.View());
 }
 
 void WriteValueFloatXml(std::string& output, const SwfValueFloat& value, int depth)
@@ -380,51 +360,39 @@ void WriteValueFloatXml(std::string& output, const SwfValueFloat& value, int dep
     // The float's bit pattern as a signed integer: every pattern, NaNs included, comes back.
     int32_t bits;
     std::memcpy(&bits, &value.value, sizeof bits);
-    XmlElementWriter element(output, depth, "Float");
-    element.AddIntAttribute("Value", bits);
-    element.CloseEmpty();
+    AppendEmptyElement(output, depth, "Float", "Value", bits);
 }
 
 void WriteValueRegisterXml(std::string& output, const SwfValueRegister& value, int depth)
 {
-    XmlElementWriter element(output, depth, "Register");
-    element.AddIntAttribute("Value", value.value);
-    element.CloseEmpty();
+    AppendEmptyElement(output, depth, "Register", "Value", value.value);
 }
 
 void WriteValueBooleanXml(std::string& output, const SwfValueBoolean& value, int depth)
 {
-    XmlElementWriter element(output, depth, "Boolean");
-    element.AddIntAttribute("Value", value.value);
-    element.CloseEmpty();
+    AppendEmptyElement(output, depth, "Boolean", "Value", value.value);
 }
 
 void WriteValueDoubleXml(std::string& output, const SwfValueDouble& value, int depth)
 {
-    XmlElementWriter element(output, depth, "Double");
-    element.AddDoubleAttribute("Value", value.value);
-    element.CloseEmpty();
+    std::string text;
+    AppendDouble(text, value.value);
+    AppendEmptyElement(output, depth, "Double", "Value", text);
 }
 
 void WriteValueIntegerXml(std::string& output, const SwfValueInteger& value, int depth)
 {
-    XmlElementWriter element(output, depth, "Integer");
-    element.AddIntAttribute("Value", value.value);
-    element.CloseEmpty();
+    AppendEmptyElement(output, depth, "Integer", "Value", value.value);
 }
 
 void WriteValueConstant8Xml(std::string& output, const SwfValueConstant8& value, int depth)
 {
-    XmlElementWriter element(output, depth, "Constant8");
-    element.AddIntAttribute("Value", value.value);
-    element.CloseEmpty();
+    AppendEmptyElement(output, depth, "Constant8", "Value", value.value);
 }
 
 void WriteValueConstant16Xml(std::string& output, const SwfValueConstant16& value, int depth)
 {
-    XmlElementWriter element(output, depth, "Constant16");
-    element.AddUInt16Attribute("Value", value.value);
-    element.CloseEmpty();
+    AppendEmptyElement(output, depth, "Constant16", "Value", value.value);
 }
 
 void WriteRegisterParamsXml(std::string& output, const SwfRegisterParams& params, int depth)

@@ -147,6 +147,14 @@ void AppendEscapedXmlAttribute(std::string& out, std::string_view value)
     }
 }
 
+bool NeedsXmlAttributeEscape(std::string_view value)
+{
+    for (char c : value)
+        if (kAttributeEscapes[static_cast<unsigned char>(c)] != nullptr)
+            return true;
+    return false;
+}
+
 void EscapeXmlAttribute(std::string& text)
 {
     std::string escaped;

@@ -16,6 +16,8 @@ namespace xml2swf {
 void EscapeXmlAttribute(std::string& text);
 // Appends the escaped form of value to out.
 void AppendEscapedXmlAttribute(std::string& out, std::string_view value);
+// True when the value holds a byte that the escaping replaces.
+bool NeedsXmlAttributeEscape(std::string_view value);
 
 // Standard base64 with "=" padding and no line breaks; 0 bytes give the empty text.
 std::string Base64Encode(const unsigned char* data, size_t n);

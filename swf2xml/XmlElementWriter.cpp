@@ -1,7 +1,7 @@
 #include "XmlElementWriter.h"
 
 #include <charconv>
-#include <exception>
+#include <cstring>
 
 #include "Base64Block.h"
 #include "TextCodecs.h"
@@ -10,21 +10,40 @@ namespace xml2swf {
 
 namespace {
 
-void AppendIndentation(std::string& out, int depth)
+// A line feed followed by blanks: the start of every line of the document, taken in one
+// piece for the indentations that real documents use.
+constexpr size_t kLineStartBlanks = 255;
+
+struct LineStart {
+    char text[1 + kLineStartBlanks];
+    constexpr LineStart() : text()
+    {
+        text[0] = '\n';
+        for (size_t i = 1; i <= kLineStartBlanks; ++i)
+            text[i] = ' ';
+    }
+};
+
+constexpr LineStart kLineStart;
+
+size_t Indentation(int depth) { return depth > 0 ? size_t(depth) * 4 : 0; }
+
+// A line feed and depth*4 blanks.
+void AppendLineStart(std::string& out, int depth)
 {
-    if (depth > 0)
-        out.append(size_t(depth) * 4, ' ');
+    size_t blanks = Indentation(depth);
+    if (blanks <= kLineStartBlanks) {
+        out.append(kLineStart.text, blanks + 1);
+        return;
+    }
+    out += '\n';
+    out.append(blanks, ' ');
 }
+
+// Room for the pieces that go round a short value: a blank, the name, '="', '">' or '"'.
+constexpr size_t kShortPiece = 128;
 
 } // namespace
-
-XmlElementWriter::XmlElementWriter(std::string& output, int depth, const char* name)
-    : output(&output), depth(depth), name(name), uncaughtAtStart(std::uncaught_exceptions())
-{
-    output += '\n';
-    AppendIndentation(output, depth);
-    WriteStartTag();
-}
 
 XmlElementWriter::~XmlElementWriter() noexcept(false)
 {
@@ -41,27 +60,44 @@ XmlElementWriter::~XmlElementWriter() noexcept(false)
 
 void XmlElementWriter::WriteStartTag()
 {
-    *output += '<';
-    *output += name;
-    *output += '>';
-    insertPosition = output->size() - 1;
+    // The line feed, the blanks, "<", the name and ">", in one step that fills with blanks.
+    std::string& out = *output;
+    size_t blanks = Indentation(depth);
+    size_t start = out.size();
+    out.append(blanks + nameLength + 3, ' ');
+    char* p = out.data() + start;
+    *p = '\n';
+    p += blanks + 1;
+    *p++ = '<';
+    std::memcpy(p, name, nameLength);
+    p[nameLength] = '>';
+    insertPosition = out.size() - 1;
 }
 
 void XmlElementWriter::Close()
 {
     if (!open)
         return;
-    *output += '\n';
-    AppendIndentation(*output, depth);
-    WriteEndTag();
+    std::string& out = *output;
+    size_t blanks = Indentation(depth);
+    size_t start = out.size();
+    out.append(blanks + nameLength + 4, ' ');
+    char* p = out.data() + start;
+    *p = '\n';
+    p += blanks + 1;
+    *p++ = '<';
+    *p++ = '/';
+    std::memcpy(p, name, nameLength);
+    p[nameLength] = '>';
     open = false;
 }
 
 void XmlElementWriter::WriteEndTag()
 {
-    *output += "</";
-    *output += name;
-    *output += '>';
+    std::string& out = *output;
+    out += "</";
+    out.append(name, nameLength);
+    out += '>';
 }
 
 void XmlElementWriter::CloseEmpty()
@@ -73,83 +109,103 @@ void XmlElementWriter::CloseEmpty()
         Close();
         return;
     }
-    output->insert(insertPosition, " /");
+    // The start tag's ">" is the last character: it becomes " />".
+    std::string& out = *output;
+    out.back() = ' ';
+    out.append("/>", 2);
     open = false;
 }
 
-template <typename AppendValue>
-void XmlElementWriter::AddAttributeText(const char* attributeName, AppendValue appendValue)
+void XmlElementWriter::AddRawAttribute(const char* attributeName, size_t attributeLength, std::string_view value)
 {
-    if (StartTagIsLast()) {
-        // Nothing follows the start tag yet: the attribute simply replaces its ">".
-        std::string& out = *output;
-        out.back() = ' ';
-        out += attributeName;
-        out += "=\"";
-        appendValue(out);
-        out += "\">";
-        insertPosition = out.size() - 1;
+    std::string& out = *output;
+    if (attributeLength + value.size() <= kShortPiece) {
+        // ' name="value"' built in one piece.
+        char text[2 * kShortPiece + 5];
+        char* p = text;
+        *p++ = ' ';
+        std::memcpy(p, attributeName, attributeLength);
+        p += attributeLength;
+        *p++ = '=';
+        *p++ = '"';
+        std::memcpy(p, value.data(), value.size());
+        p += value.size();
+        *p++ = '"';
+        size_t n = size_t(p - text);
+        if (StartTagIsLast()) {
+            // Nothing follows the start tag yet: the attribute replaces its ">", which follows.
+            out.pop_back();
+            *p++ = '>';
+            out.append(text, n + 1);
+            insertPosition = out.size() - 1;
+        } else {
+            out.insert(insertPosition, text, n);
+            insertPosition += n;
+        }
         return;
     }
     std::string text;
+    text.reserve(attributeLength + value.size() + 4);
     text += ' ';
-    text += attributeName;
+    text.append(attributeName, attributeLength);
     text += "=\"";
-    appendValue(text);
+    text += value;
     text += '"';
-    output->insert(insertPosition, text);
-    insertPosition += text.size();
+    if (StartTagIsLast()) {
+        out.pop_back();
+        out += text;
+        out += '>';
+        insertPosition = out.size() - 1;
+    } else {
+        out.insert(insertPosition, text);
+        insertPosition += text.size();
+    }
 }
 
-void XmlElementWriter::AddAttribute(const char* attributeName, std::string_view value)
+void XmlElementWriter::AddEscapedAttribute(const char* attributeName, size_t attributeLength, std::string_view value)
 {
-    AddAttributeText(attributeName, [value](std::string& out) { AppendEscapedXmlAttribute(out, value); });
+    if (!NeedsXmlAttributeEscape(value)) {
+        AddRawAttribute(attributeName, attributeLength, value);
+        return;
+    }
+    std::string escaped;
+    escaped.reserve(value.size() + 16);
+    AppendEscapedXmlAttribute(escaped, value);
+    AddRawAttribute(attributeName, attributeLength, escaped);
 }
 
-void XmlElementWriter::AddIntAttribute(const char* attributeName, int32_t value)
+void XmlElementWriter::AddNumberAttribute(const char* attributeName, size_t attributeLength, int64_t value)
 {
-    AddAttributeText(attributeName, [value](std::string& out) { AppendInt(out, value); });
-}
-
-void XmlElementWriter::AddUInt16Attribute(const char* attributeName, uint16_t value)
-{
-    AddAttributeText(attributeName, [value](std::string& out) { AppendUInt(out, value); });
-}
-
-void XmlElementWriter::AddUInt32Attribute(const char* attributeName, uint32_t value)
-{
-    AddAttributeText(attributeName, [value](std::string& out) { AppendUInt(out, value); });
+    char digits[24];
+    auto result = std::to_chars(digits, digits + sizeof digits, value);
+    AddRawAttribute(attributeName, attributeLength, std::string_view(digits, size_t(result.ptr - digits)));
 }
 
 void XmlElementWriter::AddFloatAttribute(const char* attributeName, float value)
 {
-    AddAttributeText(attributeName, [value](std::string& out) { AppendFloat(out, value); });
+    std::string text;
+    AppendFloat(text, value);
+    AddRawAttribute(attributeName, NameLength(attributeName), text);
 }
 
 void XmlElementWriter::AddDoubleAttribute(const char* attributeName, double value)
 {
-    AddAttributeText(attributeName, [value](std::string& out) { AppendDouble(out, value); });
-}
-
-void XmlElementWriter::AddBoolAttribute(const char* attributeName, bool value)
-{
-    AddAttributeText(attributeName, [value](std::string& out) { out += value ? "true" : "false"; });
+    std::string text;
+    AppendDouble(text, value);
+    AddRawAttribute(attributeName, NameLength(attributeName), text);
 }
 
 void XmlElementWriter::AddHexAttribute(const char* attributeName, uint32_t value)
 {
-    AddAttributeText(attributeName, [value](std::string& out) {
-        char buffer[8];
-        auto result = std::to_chars(buffer, buffer + sizeof buffer, value, 16);
-        out.append(buffer, result.ptr);
-    });
+    char digits[8];
+    auto result = std::to_chars(digits, digits + sizeof digits, value, 16);
+    AddRawAttribute(attributeName, NameLength(attributeName), std::string_view(digits, size_t(result.ptr - digits)));
 }
 
 void XmlElementWriter::AddCData(std::string_view text)
 {
     std::string& out = *output;
-    out += '\n';
-    AppendIndentation(out, depth + 1);
+    AppendLineStart(out, depth + 1);
     out += "<![CDATA[";
     // "]]>" would end the section early: close the section after "]]" and start a new one
     // for the ">".
@@ -161,11 +217,69 @@ void XmlElementWriter::AddCData(std::string_view text)
     out += "]]>";
 }
 
+namespace {
+
+// The empty element with the attribute text as given (value already escaped or needing none).
+void AppendEmptyElementText(std::string& out, int depth, std::string_view name, std::string_view attribute,
+                            std::string_view value)
+{
+    const size_t blanks = Indentation(depth);
+    const size_t attributeText = attribute.empty() ? 0 : 1 + attribute.size() + 2 + value.size() + 1;
+    const size_t start = out.size();
+    // Filled with blanks: the indentation and the blanks before the attribute and "/>".
+    out.append(1 + blanks + 1 + name.size() + attributeText + 3, ' ');
+    char* p = out.data() + start;
+    *p = '\n';
+    p += blanks + 1;
+    *p++ = '<';
+    std::memcpy(p, name.data(), name.size());
+    p += name.size();
+    if (!attribute.empty()) {
+        ++p;
+        std::memcpy(p, attribute.data(), attribute.size());
+        p += attribute.size();
+        *p++ = '=';
+        *p++ = '"';
+        std::memcpy(p, value.data(), value.size());
+        p += value.size();
+        *p++ = '"';
+    }
+    p[1] = '/';
+    p[2] = '>';
+}
+
+} // namespace
+
+void AppendEmptyElement(std::string& output, int depth, std::string_view name)
+{
+    AppendEmptyElementText(output, depth, name, {}, {});
+}
+
+void AppendEmptyElement(std::string& output, int depth, std::string_view name, std::string_view attribute,
+                        std::string_view value)
+{
+    if (!NeedsXmlAttributeEscape(value)) {
+        AppendEmptyElementText(output, depth, name, attribute, value);
+        return;
+    }
+    std::string escaped;
+    escaped.reserve(value.size() + 16);
+    AppendEscapedXmlAttribute(escaped, value);
+    AppendEmptyElementText(output, depth, name, attribute, escaped);
+}
+
+void AppendEmptyElement(std::string& output, int depth, std::string_view name, std::string_view attribute,
+                        int64_t value)
+{
+    char digits[24];
+    auto result = std::to_chars(digits, digits + sizeof digits, value);
+    AppendEmptyElementText(output, depth, name, attribute, std::string_view(digits, size_t(result.ptr - digits)));
+}
+
 void XmlElementWriter::AddBase64Data(const unsigned char* data, size_t n)
 {
     std::string& out = *output;
-    out += '\n';
-    AppendIndentation(out, depth + 1);
+    AppendLineStart(out, depth + 1);
     out += "<![CDATA[";
     AppendBase64Block(out, data, n, depth);
     out += "]]>";

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -14,7 +15,12 @@ namespace xml2swf {
 class XmlElementWriter {
 public:
     // Appends a line feed, depth*4 blanks and "<name>" to output.
-    XmlElementWriter(std::string& output, int depth, const char* name);
+    XmlElementWriter(std::string& output, int depth, const char* name)
+        : output(&output), depth(depth), name(name), nameLength(std::char_traits<char>::length(name)),
+          uncaughtAtStart(std::uncaught_exceptions())
+    {
+        WriteStartTag();
+    }
     // If still open: a line feed, depth*4 blanks and "</name>". When an exception is already
     // leaving the caller the end tag is written if possible and a failure ignored, since the
     // caller discards the text; otherwise an allocation failure is passed on.
@@ -23,13 +29,19 @@ public:
     XmlElementWriter& operator=(const XmlElementWriter&) = delete;
 
     // Each attribute is inserted before the ">" of the start tag, after those added before.
-    void AddAttribute(const char* name, std::string_view value); // value escaped
-    void AddIntAttribute(const char* name, int32_t value);
-    void AddUInt16Attribute(const char* name, uint16_t value);
-    void AddUInt32Attribute(const char* name, uint32_t value);
+    void AddAttribute(const char* name, std::string_view value) // value escaped
+    {
+        AddEscapedAttribute(name, std::char_traits<char>::length(name), value);
+    }
+    void AddIntAttribute(const char* name, int32_t value) { AddNumberAttribute(name, NameLength(name), value); }
+    void AddUInt16Attribute(const char* name, uint16_t value) { AddNumberAttribute(name, NameLength(name), value); }
+    void AddUInt32Attribute(const char* name, uint32_t value) { AddNumberAttribute(name, NameLength(name), value); }
     void AddFloatAttribute(const char* name, float value);
     void AddDoubleAttribute(const char* name, double value);
-    void AddBoolAttribute(const char* name, bool value);     // "true" / "false"
+    void AddBoolAttribute(const char* name, bool value) // "true" / "false"
+    {
+        AddRawAttribute(name, NameLength(name), value ? std::string_view("true") : std::string_view("false"));
+    }
     void AddHexAttribute(const char* name, uint32_t value); // lowercase hexadecimal
 
     // A line feed, (depth+1)*4 blanks, "<![CDATA[", the text and "]]>". A "]]>" inside the
@@ -50,18 +62,33 @@ public:
     bool IsOpen() const { return open; }
 
 private:
+    static size_t NameLength(const char* text) { return std::char_traits<char>::length(text); }
+
     void WriteStartTag();
     void Close();
     bool StartTagIsLast() const { return insertPosition + 1 == output->size(); }
-    template <typename AppendValue>
-    void AddAttributeText(const char* name, AppendValue appendValue);
+    // The attribute with its value text as given, unescaped.
+    void AddRawAttribute(const char* attributeName, size_t attributeLength, std::string_view value);
+    void AddEscapedAttribute(const char* attributeName, size_t attributeLength, std::string_view value);
+    void AddNumberAttribute(const char* attributeName, size_t attributeLength, int64_t value);
 
     std::string* output;
     int depth;
     const char* name;
+    size_t nameLength;
     size_t insertPosition = 0; // index of the ">" that ends the start tag
     bool open = true;
     int uncaughtAtStart;
 };
+
+// Whole elements without children, appended in one step: a line feed, depth*4 blanks,
+// "<name", the attribute if any as ` attribute="value"` and " />" -- the text that an
+// XmlElementWriter gives for the same attribute closed by CloseEmpty. The value is escaped.
+void AppendEmptyElement(std::string& output, int depth, std::string_view name);
+void AppendEmptyElement(std::string& output, int depth, std::string_view name, std::string_view attribute,
+                        std::string_view value);
+// The value in signed decimal, as AddIntAttribute writes it.
+void AppendEmptyElement(std::string& output, int depth, std::string_view name, std::string_view attribute,
+                        int64_t value);
 
 } // namespace xml2swf

@@ -199,3 +199,63 @@ TEST(XmlElementWriter, Base64LinesAtEightyColumns)
     EXPECT_EQ(two, "\n    <Data>\n        <![CDATA[\n        " + std::string(80, 'A') + "\n        AA==" +
                        "\n        ]]>\n    </Data>");
 }
+
+// The one-step writer of elements without children gives what the element writer gives,
+// whatever the depth, the length of names and values and what the value must escape.
+TEST(XmlElementWriter, EmptyElementsInOneStepMatchTheWriter)
+{
+    const std::string longName(150, 'N'), longValue(300, 'v');
+    struct Case {
+        int depth;
+        std::string name, attribute, value;
+    } cases[] = {
+        {0, "Add2", "", ""},
+        {3, "Constant8", "Value", "7"},
+        {-1, "Negative", "Value", ""},
+        {70, "Deep", "Name", "x"}, // more blanks than one piece of line start holds
+        {2, "String", "Name", "a<b>&\"c'\r\n\t"},
+        {1, longName, "Name", longValue},
+        {1, "String", longName, longValue + "&"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + " " + c.attribute);
+        std::string expected = "head", out = "head";
+        {
+            XmlElementWriter w(expected, c.depth, c.name.c_str());
+            if (!c.attribute.empty())
+                w.AddAttribute(c.attribute.c_str(), c.value);
+            w.CloseEmpty();
+        }
+        if (c.attribute.empty())
+            AppendEmptyElement(out, c.depth, c.name);
+        else
+            AppendEmptyElement(out, c.depth, c.name, c.attribute, c.value);
+        EXPECT_EQ(out, expected);
+    }
+    for (int64_t value : {int64_t(INT32_MIN), int64_t(0), int64_t(65535), int64_t(UINT32_MAX)}) {
+        std::string expected, out;
+        {
+            XmlElementWriter w(expected, 4, "Integer");
+            if (value >= 0)
+                w.AddUInt32Attribute("Value", uint32_t(value));
+            else
+                w.AddIntAttribute("Value", int32_t(value));
+            w.CloseEmpty();
+        }
+        AppendEmptyElement(out, 4, "Integer", "Value", value);
+        EXPECT_EQ(out, expected);
+    }
+}
+
+TEST(XmlElementWriter, LongAttributesInsertedAfterChildren)
+{
+    const std::string value(200, 'q');
+    std::string out;
+    {
+        XmlElementWriter w(out, 0, "A");
+        w.AddAttribute("First", value);
+        { XmlElementWriter(out, 1, "B").CloseEmpty(); }
+        w.AddAttribute("Second", value + "<");
+    }
+    EXPECT_EQ(out, "\n<A First=\"" + value + "\" Second=\"" + value + "&lt;\">\n    <B />\n</A>");
+}
