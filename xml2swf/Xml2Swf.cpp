@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <vector>
 
@@ -93,8 +93,18 @@ namespace {
 // recursion. The scan follows the parser's own grammar for markup (quoted attribute values,
 // comments, CDATA, processing instructions, document types) so that its depth is the depth
 // the parser would reach; it stops where the parser would report a syntax error.
+//
+// On the way it notes where each element directly inside the first top-level "Movie"
+// begins and ends, so that the elements can be parsed one at a time.
+struct Span {
+    const char* begin;
+    const char* end;
+};
+
 struct NestingScan {
     const char* tooDeep = nullptr; // the start tag that exceeds the limit
+    bool complete = false;         // the scan went through the whole text
+    std::vector<Span> movieChildren;
 };
 
 inline bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -111,6 +121,9 @@ NestingScan ScanNesting(const char* text, size_t size, int maxDepth)
     const char* p = text;
     const char* end = text + size;
     int depth = 0;
+    // 0 before the first top-level Movie, 1 inside it, 2 after it.
+    int movieState = 0;
+    const char* childStart = nullptr;
     while (p < end) {
         p = static_cast<const char*>(std::memchr(p, '<', size_t(end - p)));
         if (!p)
@@ -122,6 +135,11 @@ NestingScan ScanNesting(const char* text, size_t size, int maxDepth)
             if (depth > 0)
                 --depth;
             p = SkipPast(p, end, ">");
+            if (movieState == 1 && depth == 1 && p) {
+                scan.movieChildren.push_back({childStart, p});
+            } else if (movieState == 1 && depth == 0) {
+                movieState = 2;
+            }
         } else if (*p == '?') {
             p = SkipPast(p, end, "?>");
         } else if (*p == '!') {
@@ -129,10 +147,10 @@ NestingScan ScanNesting(const char* text, size_t size, int maxDepth)
                 p = SkipPast(p + 3, end, "-->");
             } else if (end - p >= 8 && std::memcmp(p, "![CDATA[", 8) == 0) {
                 p = SkipPast(p + 8, end, "]]>");
-            } else {
-                // A document type or another declaration: brackets may nest inside it.
+            } else if (end - p >= 9 && std::memcmp(p, "!DOCTYPE", 8) == 0 && IsXmlSpace(p[8])) {
+                // A document type: brackets may nest inside it.
                 int brackets = 0;
-                for (; p < end; ++p) {
+                for (p += 9; p < end; ++p) {
                     if (*p == '[')
                         ++brackets;
                     else if (*p == ']')
@@ -141,11 +159,16 @@ NestingScan ScanNesting(const char* text, size_t size, int maxDepth)
                         break;
                 }
                 p = p < end ? p + 1 : nullptr;
+            } else {
+                // Another declaration ends at the first '>'.
+                p = SkipPast(p, end, ">");
             }
         } else {
             // A start tag: its name, then attributes whose quoted values may hold anything.
+            const char* name = p;
             while (p < end && !IsXmlSpace(*p) && *p != '/' && *p != '>' && *p != '?' && *p != '\0')
                 ++p;
+            const std::string_view tagName(name, size_t(p - name));
             bool closed = false, empty = false;
             while (p < end) {
                 while (p < end && IsXmlSpace(*p))
@@ -181,14 +204,21 @@ NestingScan ScanNesting(const char* text, size_t size, int maxDepth)
             }
             if (!closed)
                 return scan;
+            if (depth == 0 && movieState == 0 && tagName == "Movie")
+                movieState = empty ? 2 : 1;
+            else if (movieState == 1 && depth == 1 && empty)
+                scan.movieChildren.push_back({start, p});
+            else if (movieState == 1 && depth == 1)
+                childStart = start;
             if (!empty && ++depth > maxDepth) {
                 scan.tooDeep = start;
                 return scan;
             }
         }
         if (!p)
-            break;
+            return scan;
     }
+    scan.complete = true;
     return scan;
 }
 
@@ -276,7 +306,7 @@ MovieHeader ReadMovieHeader(const XmlNode& movie)
 }
 
 void ReadMovieTags(const XmlNode& movie, Xml2SwfContext& ctx, IProgressReporter* reporter,
-                   const std::function<void(SwfTagPtr)>& add)
+                   std::vector<SwfTagPtr>& tags)
 {
     size_t count = 0;
     for (const XmlNode* child = movie.first_node(); child; child = child->next_sibling())
@@ -285,11 +315,160 @@ void ReadMovieTags(const XmlNode& movie, Xml2SwfContext& ctx, IProgressReporter*
     for (const XmlNode* child = movie.first_node(); child; child = child->next_sibling()) {
         std::unique_ptr<SwfTag> tag = ReadTagXml(*child, ctx);
         if (tag)
-            add(SwfTagPtr(std::move(tag)));
+            tags.push_back(SwfTagPtr(std::move(tag)));
         ++n;
         if (reporter)
             reporter->OnProgress(double(n) / double(count));
     }
+}
+
+// The header and the tags of a document's Movie element.
+struct MovieDocument {
+    MovieHeader header;
+    std::vector<SwfTagPtr> tags;
+};
+
+enum class DocumentResult { kRead, kNoMovie, kInvalid };
+
+// Reads the text as one tree, parsed in place: the way for a document that the scan could
+// not divide, and the one that reports syntax errors.
+DocumentResult ReadWholeDocument(char* text, Xml2SwfContext& ctx, IProgressReporter* reporter, XmlErrorInfo& error,
+                                 MovieDocument& out)
+{
+    rapidxml::xml_document<char> document;
+    if (!Parse(document, text, error))
+        return DocumentResult::kInvalid;
+    const XmlNode* root = FindMovie(document);
+    if (!root)
+        return DocumentResult::kNoMovie;
+    out.header = ReadMovieHeader(*root);
+    ReadMovieTags(*root, ctx, reporter, out.tags);
+    return DocumentResult::kRead;
+}
+
+// Parses a copy of [begin, end) into the document; false on a syntax error.
+bool ParseCopy(rapidxml::xml_document<char>& document, std::vector<char>& copy, const char* begin, const char* end)
+{
+    copy.assign(begin, end);
+    copy.push_back('\0');
+    document.clear();
+    try {
+        document.parse<rapidxml::parse_default>(copy.data());
+    } catch (const rapidxml::parse_error&) {
+        return false;
+    }
+    return true;
+}
+
+// Reads the Movie element's children one at a time, each parsed from a copy of its own text
+// into a tree of its own, so that a large document never becomes one large tree. The rest of
+// the document, with a placeholder element for each child, is parsed first. The text itself
+// is left as it was. False when the division does not hold -- a syntax error anywhere, or a
+// document that the scan saw otherwise than the parser does -- and the caller then reads the
+// text as one tree, which gives exactly the result (and the error) of the parser. An
+// exception of a tag reader is passed on once the rest of the document has parsed.
+bool ReadDividedDocument(const char* text, size_t size, const NestingScan& scan, Xml2SwfContext& ctx,
+                         IProgressReporter* reporter, MovieDocument& out, bool& noMovie)
+{
+    static constexpr std::string_view kPlaceholder = "<_/>";
+    std::vector<char> outlineText;
+    {
+        size_t children = 0;
+        for (const Span& child : scan.movieChildren)
+            children += size_t(child.end - child.begin);
+        outlineText.reserve(size - children + scan.movieChildren.size() * kPlaceholder.size() + 1);
+    }
+    const char* at = text;
+    for (const Span& child : scan.movieChildren) {
+        outlineText.insert(outlineText.end(), at, child.begin);
+        outlineText.insert(outlineText.end(), kPlaceholder.begin(), kPlaceholder.end());
+        at = child.end;
+    }
+    outlineText.insert(outlineText.end(), at, text + size);
+    outlineText.push_back('\0');
+    rapidxml::xml_document<char> outline;
+    try {
+        outline.parse<rapidxml::parse_default>(outlineText.data());
+    } catch (const rapidxml::parse_error&) {
+        return false;
+    }
+    const XmlNode* root = FindMovie(outline);
+    if (!root) {
+        noMovie = true;
+        return scan.movieChildren.empty();
+    }
+    // Every element of the Movie must be one of the placeholders, in the scan's order.
+    size_t count = 0, elements = 0;
+    for (const XmlNode* child = root->first_node(); child; child = child->next_sibling()) {
+        ++count;
+        if (child->type() != rapidxml::node_element)
+            continue;
+        if (NameOf(*child) != "_" || child->first_attribute() || child->first_node())
+            return false;
+        ++elements;
+    }
+    if (elements != scan.movieChildren.size())
+        return false;
+    out.header = ReadMovieHeader(*root);
+
+    rapidxml::xml_document<char> fragment;
+    std::vector<char> fragmentText;
+    std::exception_ptr readerFailure;
+    size_t next = 0, n = 0;
+    for (const XmlNode* child = root->first_node(); child; child = child->next_sibling()) {
+        const XmlNode* node = child;
+        if (child->type() == rapidxml::node_element) {
+            const Span& span = scan.movieChildren[next++];
+            if (!ParseCopy(fragment, fragmentText, span.begin, span.end))
+                return false;
+            node = fragment.first_node();
+            if (!node || node->type() != rapidxml::node_element || node->next_sibling())
+                return false;
+        }
+        if (readerFailure)
+            continue; // only the syntax of the rest still matters
+        try {
+            if (std::unique_ptr<SwfTag> tag = ReadTagXml(*node, ctx))
+                out.tags.push_back(SwfTagPtr(std::move(tag)));
+        } catch (...) {
+            readerFailure = std::current_exception();
+            continue;
+        }
+        ++n;
+        if (reporter)
+            reporter->OnProgress(double(n) / double(count));
+    }
+    if (readerFailure)
+        std::rethrow_exception(readerFailure);
+    return true;
+}
+
+// Reads a document of the dialect: divided into its tags when it can be, as one tree
+// otherwise.
+DocumentResult ReadDocument(char* text, Xml2SwfContext& ctx, IProgressReporter* reporter, XmlErrorInfo& error,
+                            MovieDocument& out)
+{
+    error.Reset();
+    if (!text)
+        return DocumentResult::kInvalid;
+    size_t size = std::strlen(text);
+    if (size > std::numeric_limits<uint32_t>::max()) {
+        error.message = "the document is larger than 4 GiB";
+        return DocumentResult::kInvalid;
+    }
+    NestingScan scan = ScanNesting(text, size, kMaxXmlDepth);
+    if (scan.tooDeep) {
+        error.line = GetErrorLine(text, scan.tooDeep);
+        error.message = "elements nested deeper than " + std::to_string(kMaxXmlDepth) + " levels";
+        return DocumentResult::kInvalid;
+    }
+    if (scan.complete) {
+        bool noMovie = false;
+        if (ReadDividedDocument(text, size, scan, ctx, reporter, out, noMovie))
+            return noMovie ? DocumentResult::kNoMovie : DocumentResult::kRead;
+        out = MovieDocument();
+    }
+    return ReadWholeDocument(text, ctx, reporter, error, out);
 }
 
 } // namespace
@@ -297,35 +476,28 @@ void ReadMovieTags(const XmlNode& movie, Xml2SwfContext& ctx, IProgressReporter*
 bool ConvertXmlToMovie(std::shared_ptr<SwfMovieSafe>& movie, XmlErrorInfo& error, Xml2SwfContext& ctx, char* text,
                        IProgressReporter* reporter)
 {
-    rapidxml::xml_document<char> document;
-    if (!Parse(document, text, error))
+    MovieDocument document;
+    if (ReadDocument(text, ctx, reporter, error, document) != DocumentResult::kRead)
         return false;
-    const XmlNode* root = FindMovie(document);
-    if (!root)
-        return false;
-    MovieHeader h = ReadMovieHeader(*root);
+    const MovieHeader& h = document.header;
     movie = std::make_shared<SwfMovieSafe>(h.version, h.width * 20, h.height * 20, h.frameRate, h.compressed);
-    SwfTagList& tags = movie->tags;
-    ReadMovieTags(*root, ctx, reporter, [&](SwfTagPtr tag) { tags.AddTag(tag, false); });
+    for (SwfTagPtr& tag : document.tags)
+        movie->tags.AddTag(tag, false);
     return true;
 }
 
 bool ConvertXmlToTarget(IProgressReporter* reporter, IXml2SwfConversionTarget* target, Xml2SwfContext& ctx,
                         XmlErrorInfo& error, char* text)
 {
-    rapidxml::xml_document<char> document;
-    if (!Parse(document, text, error))
+    MovieDocument document;
+    if (ReadDocument(text, ctx, reporter, error, document) != DocumentResult::kRead)
         return false;
-    const XmlNode* root = FindMovie(document);
-    if (!root)
-        return false;
-    MovieHeader h = ReadMovieHeader(*root);
-    if (target)
+    if (target) {
+        const MovieHeader& h = document.header;
         target->SetHeader(h.version, h.width, h.height, h.frameRate, h.compressed);
-    ReadMovieTags(*root, ctx, reporter, [&](SwfTagPtr tag) {
-        if (target)
+        for (const SwfTagPtr& tag : document.tags)
             target->AddTag(tag);
-    });
+    }
     return true;
 }
 

@@ -143,6 +143,86 @@ TEST(ConvertXmlToMovie, DeepNestingIsRefusedBeforeParsing)
     EXPECT_TRUE(q.ok) << q.error.message;
 }
 
+// Documents are read one Movie child at a time. Whatever surrounds or breaks the tags, the
+// result must be what reading the whole document as one tree gives: the same tags in the
+// same order, the same progress, or the same error on the same line.
+TEST(ConvertXmlToMovie, ReadsTagByTagAsTheWholeTreeWould)
+{
+    std::string deepSprites;
+    for (int i = 0; i <= kMaxNestingDepth; ++i)
+        deepSprites += "<DefineSprite>";
+    for (int i = 0; i <= kMaxNestingDepth; ++i)
+        deepSprites += "</DefineSprite>";
+    const std::string cases[] = {
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE Movie [ <!ENTITY x \"<ShowFrame/>\"> ]>\n"
+        "<Movie><ShowFrame/><!-- <End/> --><?pi <End/> ?><![CDATA[<End/>]]>text<End/></Movie>\n<!-- after -->",
+        "<Other><Movie><End/></Movie></Other><Movie><ShowFrame/></Movie>",
+        "<Movie><ShowFrame/></Movie><Movie><End/></Movie>",
+        "<Movie><ShowFrame/><!FOO [ > ]><End/></Movie>",
+        "<Movie><!FOO [ > <ShowFrame/> ]><End/></Movie>",
+        "<Movie><DefineSprite Id=\"1\"><ShowFrame></End></DefineSprite><End/></Movie>",
+        "<Movie>\n  <FrameLabel Name='a>b&amp;c&#10;' />\n  <End x=\"</Movie>\"/>\n</Movie>",
+        "<Movie><ShowFrame/></Movie> junk",
+        "<Movie>\n<ShowFrame/>\n<End></Movie>",
+        "<Movie>\n<ShowFrame/>\n<End/ ></Movie>",
+        "<Movie><Show?Frame/><End/></Movie>",
+        "<Movie><ShowFrame/><End/>",
+        "<Movie/>",
+        "<Movie></Movie><ShowFrame",
+        "<movie><ShowFrame/></movie>",
+        "<Movie><ShowFrame/>" + deepSprites + "\n<End</Movie>", // reader refuses, the syntax error wins
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        // The whole tree, as the parser gives it.
+        std::vector<char> copy(text.begin(), text.end());
+        copy.push_back('\0');
+        rapidxml::xml_document<char> document;
+        int errorLine = 0;
+        try {
+            document.parse<rapidxml::parse_default>(copy.data());
+        } catch (const rapidxml::parse_error& e) {
+            errorLine = GetErrorLine(text.c_str(), text.c_str() + (e.where<char>() - copy.data()));
+        }
+        Converted c = Convert(text);
+        if (errorLine) {
+            EXPECT_FALSE(c.ok);
+            EXPECT_EQ(c.error.line, errorLine);
+            EXPECT_FALSE(c.error.message.empty());
+            continue;
+        }
+        const XmlNode* movie = nullptr;
+        for (const XmlNode* node = document.first_node(); node && !movie; node = node->next_sibling())
+            if (node->type() == rapidxml::node_element && NameOf(*node) == "Movie")
+                movie = node;
+        ASSERT_EQ(c.ok, movie != nullptr);
+        if (!movie)
+            continue;
+        Xml2SwfContext ctx;
+        std::vector<uint16_t> codes;
+        size_t children = 0;
+        for (const XmlNode* child = movie->first_node(); child; child = child->next_sibling(), ++children)
+            if (auto tag = ReadTagXml(*child, ctx))
+                codes.push_back(tag->GetCode());
+        ASSERT_EQ(c.movie->tags.GetCount(), codes.size());
+        for (size_t i = 0; i < codes.size(); ++i)
+            EXPECT_EQ(c.movie->tags.At(uint32_t(i))->GetCode(), codes[i]);
+        EXPECT_EQ(c.progress.size(), children);
+    }
+}
+
+// A tag that a reader refuses is reported once the rest of the document has parsed.
+TEST(ConvertXmlToMovie, ReaderFailureAfterTheWholeDocumentParsed)
+{
+    std::string text = "<Movie><ShowFrame/>";
+    for (int i = 0; i <= kMaxNestingDepth; ++i)
+        text += "<DefineSprite>";
+    for (int i = 0; i <= kMaxNestingDepth; ++i)
+        text += "</DefineSprite>";
+    text += "<End/></Movie>";
+    EXPECT_THROW(Convert(text), SwfException);
+}
+
 TEST(GetErrorLine, CountsEveryKindOfLineBreak)
 {
     const char text[] = "a\nb\r\nc";
