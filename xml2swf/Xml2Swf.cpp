@@ -3,9 +3,11 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <stdexcept>
 #include <limits>
 #include <vector>
 
@@ -22,6 +24,55 @@ bool CaseInsensitiveLess::operator()(const std::string& a, const std::string& b)
     return strcasecmp(a.c_str(), b.c_str()) < 0;
 }
 
+namespace {
+
+inline char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+} // namespace
+
+uint32_t CaseInsensitiveCodeMap::Hash(std::string_view name)
+{
+    // Setting bit 5 folds the case of letters (and merges a few other bytes, which only the
+    // comparison then tells apart).
+    uint32_t hash = 2166136261u;
+    for (char c : name)
+        hash = (hash ^ (uint8_t(c) | 0x20u)) * 16777619u;
+    return hash;
+}
+
+void CaseInsensitiveCodeMap::Add(std::string_view name, uint32_t code)
+{
+    uint32_t existing;
+    if (Find(name, existing))
+        return;
+    if (2 * (count_ + 1) > kSlots)
+        throw std::logic_error("too many names for the name map");
+    for (size_t i = Hash(name) & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
+        Entry& entry = slots_[i];
+        if (entry.used)
+            continue;
+        entry.name.resize(name.size());
+        std::transform(name.begin(), name.end(), entry.name.begin(), LowerAscii);
+        entry.code = code;
+        entry.used = true;
+        ++count_;
+        return;
+    }
+}
+
+bool CaseInsensitiveCodeMap::Find(std::string_view name, uint32_t& code) const
+{
+    for (size_t i = Hash(name) & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
+        const Entry& entry = slots_[i];
+        if (!entry.used)
+            return false;
+        if (EqualsIgnoreCase(entry.name, name)) {
+            code = entry.code;
+            return true;
+        }
+    }
+}
+
 Xml2SwfContext::Xml2SwfContext()
 {
     FillTagNames();
@@ -30,18 +81,18 @@ Xml2SwfContext::Xml2SwfContext()
 
 void Xml2SwfContext::FillTagNames()
 {
-#define SWF_TAG_NAME_ENTRY(code, name) tagCodes_.emplace(#name, uint16_t(code));
+#define SWF_TAG_NAME_ENTRY(code, name) tagCodes_.Add(#name, uint16_t(code));
     SWF_TAG_NAMES(SWF_TAG_NAME_ENTRY)
 #undef SWF_TAG_NAME_ENTRY
-    tagCodes_.emplace("Unknown", uint16_t(1024));
+    tagCodes_.Add("Unknown", uint16_t(1024));
 }
 
 void Xml2SwfContext::FillActionNames()
 {
-#define SWF_ACTION_NAME_ENTRY(code, name) actionCodes_.emplace(#name, uint32_t(code));
+#define SWF_ACTION_NAME_ENTRY(code, name) actionCodes_.Add(#name, uint32_t(code));
     SWF_ACTION_NAMES(SWF_ACTION_NAME_ENTRY)
 #undef SWF_ACTION_NAME_ENTRY
-    actionCodes_.emplace("UnknownAction", uint32_t(SwfAction::UnknownAction));
+    actionCodes_.Add("UnknownAction", uint32_t(SwfAction::UnknownAction));
 }
 
 uint16_t Xml2SwfContext::LookupTagCode(const char* name, bool& found) const
@@ -51,16 +102,16 @@ uint16_t Xml2SwfContext::LookupTagCode(const char* name, bool& found) const
 
 uint16_t Xml2SwfContext::LookupTagCode(std::string_view name, bool& found) const
 {
-    auto it = tagCodes_.find(std::string(name));
-    found = it != tagCodes_.end();
-    return found ? it->second : uint16_t(1024);
+    uint32_t code = 1024;
+    found = tagCodes_.Find(name, code);
+    return found ? uint16_t(code) : uint16_t(1024);
 }
 
 uint32_t Xml2SwfContext::LookupActionCode(std::string_view name, bool& found) const
 {
-    auto it = actionCodes_.find(std::string(name));
-    found = it != actionCodes_.end();
-    return found ? it->second : 0xFFFFFu;
+    uint32_t code = 0xFFFFFu;
+    found = actionCodes_.Find(name, code);
+    return found ? code : 0xFFFFFu;
 }
 
 XmlNestingGuard::XmlNestingGuard(Xml2SwfContext& ctx, const char* what) : ctx_(ctx)
@@ -108,6 +159,26 @@ struct NestingScan {
 };
 
 inline bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Classes of the bytes the scan stops at: white space, the end of an element name, the end
+// of an attribute name.
+enum : uint8_t { kSpace = 1, kEndsElementName = 2, kEndsAttributeName = 4 };
+
+constexpr std::array<uint8_t, 256> MakeScanClasses()
+{
+    std::array<uint8_t, 256> classes{};
+    for (unsigned char c : {' ', '\t', '\r', '\n'})
+        classes[c] = kSpace | kEndsElementName | kEndsAttributeName;
+    for (unsigned char c : {'/', '>', '\0'})
+        classes[c] |= kEndsElementName | kEndsAttributeName;
+    classes['?'] |= kEndsElementName;
+    classes['='] |= kEndsAttributeName;
+    return classes;
+}
+
+constexpr std::array<uint8_t, 256> kScanClasses = MakeScanClasses();
+
+inline bool Is(char c, uint8_t byteClass) { return (kScanClasses[uint8_t(c)] & byteClass) != 0; }
 
 const char* SkipPast(const char* p, const char* end, std::string_view terminator)
 {
@@ -166,12 +237,12 @@ NestingScan ScanNesting(const char* text, size_t size, int maxDepth)
         } else {
             // A start tag: its name, then attributes whose quoted values may hold anything.
             const char* name = p;
-            while (p < end && !IsXmlSpace(*p) && *p != '/' && *p != '>' && *p != '?' && *p != '\0')
+            while (p < end && !Is(*p, kEndsElementName))
                 ++p;
             const std::string_view tagName(name, size_t(p - name));
             bool closed = false, empty = false;
             while (p < end) {
-                while (p < end && IsXmlSpace(*p))
+                while (p < end && Is(*p, kSpace))
                     ++p;
                 if (p >= end)
                     break;
@@ -186,14 +257,14 @@ NestingScan ScanNesting(const char* text, size_t size, int maxDepth)
                     break;
                 }
                 // attribute name = "value"
-                while (p < end && !IsXmlSpace(*p) && *p != '=' && *p != '>' && *p != '/' && *p != '\0')
+                while (p < end && !Is(*p, kEndsAttributeName))
                     ++p;
-                while (p < end && IsXmlSpace(*p))
+                while (p < end && Is(*p, kSpace))
                     ++p;
                 if (p >= end || *p != '=')
                     return scan; // the parser stops here
                 ++p;
-                while (p < end && IsXmlSpace(*p))
+                while (p < end && Is(*p, kSpace))
                     ++p;
                 if (p >= end || (*p != '"' && *p != '\''))
                     return scan;

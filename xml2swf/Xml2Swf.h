@@ -7,6 +7,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "Swf2Xml.h"
 #include "SwfMovie.h"
@@ -17,6 +19,27 @@ namespace xml2swf {
 
 struct CaseInsensitiveLess {
     bool operator()(const std::string& a, const std::string& b) const;
+};
+
+// Names to codes, found in any case (ASCII letters) by hashing.
+class CaseInsensitiveCodeMap {
+public:
+    // A name added twice keeps its first code.
+    void Add(std::string_view name, uint32_t code);
+    // The code of the name; false when the map does not hold it.
+    bool Find(std::string_view name, uint32_t& code) const;
+
+private:
+    struct Entry {
+        std::string name; // lower case
+        uint32_t code = 0;
+        bool used = false;
+    };
+    static uint32_t Hash(std::string_view name);
+
+    static constexpr size_t kSlots = 512; // a power of two, over twice the names it holds
+    std::vector<Entry> slots_ = std::vector<Entry>(kSlots);
+    size_t count_ = 0;
 };
 
 // Element nesting beyond this depth is refused before parsing, far beyond what any movie
@@ -40,8 +63,8 @@ private:
     void FillTagNames();
     void FillActionNames();
 
-    std::map<std::string, uint16_t, CaseInsensitiveLess> tagCodes_;
-    std::map<std::string, uint32_t, CaseInsensitiveLess> actionCodes_;
+    CaseInsensitiveCodeMap tagCodes_;
+    CaseInsensitiveCodeMap actionCodes_;
 };
 
 // Counts one level of container nesting for its lifetime; refuses depths beyond the

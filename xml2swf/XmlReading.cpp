@@ -11,11 +11,6 @@ namespace xml2swf {
 
 using namespace libswf;
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
-
 const XmlAttribute* FindAttribute(const XmlNode* node, const char* name)
 {
     return node ? node->first_attribute(name) : nullptr;

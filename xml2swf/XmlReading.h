@@ -26,7 +26,18 @@ inline std::string_view NameOf(const XmlNode& node) { return {node.name(), node.
 inline std::string_view ValueOf(const XmlNode& node) { return {node.value(), node.value_size()}; }
 inline std::string_view ValueOf(const XmlAttribute& a) { return {a.value(), a.value_size()}; }
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+// Equal but for the case of ASCII letters.
+inline bool EqualsIgnoreCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x != y && ((x | 0x20) != (y | 0x20) || unsigned((x | 0x20) - 'a') > 'z' - 'a'))
+            return false;
+    }
+    return true;
+}
 inline bool IsElement(const XmlNode* node) { return node && node->type() == rapidxml::node_element; }
 
 // The first attribute or child element with exactly this name; null when there is none.

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
 #include "ControlTagReaders.h"
+#include "SwfAction.h"
+#include "SwfTagNames.h"
 #include "SwfControlTags.h"
 #include "Xml2Swf.h"
 
@@ -221,6 +224,51 @@ TEST(ConvertXmlToMovie, ReaderFailureAfterTheWholeDocumentParsed)
         text += "</DefineSprite>";
     text += "<End/></Movie>";
     EXPECT_THROW(Convert(text), SwfException);
+}
+
+// Every tag and action name is found in any case of its ASCII letters, and nothing else is.
+TEST(Xml2SwfContext, NamesInAnyCaseAndNothingElse)
+{
+    Xml2SwfContext ctx;
+    auto variants = [](std::string name) {
+        std::string upper = name, lower = name, mixed = name;
+        for (size_t i = 0; i < name.size(); ++i) {
+            upper[i] = char(std::toupper(static_cast<unsigned char>(name[i])));
+            lower[i] = char(std::tolower(static_cast<unsigned char>(name[i])));
+            mixed[i] = i % 2 ? upper[i] : lower[i];
+        }
+        return std::vector<std::string>{name, upper, lower, mixed};
+    };
+    bool found = false;
+#define CHECK_TAG(code, name)                                          \
+    for (const std::string& v : variants(#name)) {                     \
+        EXPECT_EQ(ctx.LookupTagCode(v, found), code) << v;             \
+        EXPECT_TRUE(found) << v;                                       \
+    }
+    SWF_TAG_NAMES(CHECK_TAG)
+#undef CHECK_TAG
+#define CHECK_ACTION(code, name)                                       \
+    for (const std::string& v : variants(#name)) {                     \
+        EXPECT_EQ(ctx.LookupActionCode(v, found), uint32_t(code)) << v; \
+        EXPECT_TRUE(found) << v;                                       \
+    }
+    SWF_ACTION_NAMES(CHECK_ACTION)
+#undef CHECK_ACTION
+    EXPECT_EQ(ctx.LookupTagCode("UNKNOWN", found), 1024);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(ctx.LookupActionCode("unknownaction", found), uint32_t(SwfAction::UnknownAction));
+    EXPECT_TRUE(found);
+    // Bytes that equal a letter once bit 5 is set are not that letter.
+    for (const char* other : {"Push ", "Pus", "", "P\xd5SH", "Pu\x13h", "@dd2", "Add\x12"}) {
+        EXPECT_EQ(ctx.LookupActionCode(other, found), 0xFFFFFu) << other;
+        EXPECT_FALSE(found) << other;
+        EXPECT_EQ(ctx.LookupTagCode(other, found), 1024) << other;
+        EXPECT_FALSE(found) << other;
+    }
+    EXPECT_EQ(ctx.LookupTagCode(std::string_view("ShowFrame\0", 10), found), 1024);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(ctx.LookupTagCode(static_cast<const char*>(nullptr), found), 1024);
+    EXPECT_FALSE(found);
 }
 
 TEST(GetErrorLine, CountsEveryKindOfLineBreak)
