@@ -5,10 +5,19 @@
 // (Write<Name>Xml) and its reader (Read<Name>Xml). The class of a name is Swf<Name> and its
 // code SwfTag::<Name>.
 
+#include "SwfAssetTags.h"
+#include "SwfBitmapTags.h"
 #include "SwfControlTags.h"
+#include "SwfSoundVideoTags.h"
 #include "SwfSpriteTags.h"
 #include "SwfTag.h"
 
-#define SWF_TAG_CLASSES(X)     \
-    SWF_CONTROL_TAG_CLASSES(X) \
-    SWF_SPRITE_TAG_CLASSES(X)
+// One line per family, each ending with a backslash, so that families added on different
+// branches merge line by line.
+#define SWF_TAG_CLASSES(X)              \
+    SWF_CONTROL_TAG_CLASSES(X)          \
+    SWF_BITMAP_TAG_CLASSES(X)           \
+    SWF_SOUND_VIDEO_TAG_CLASSES(X)      \
+    SWF_ASSET_TAG_CLASSES(X)            \
+    SWF_SPRITE_TAG_CLASSES(X)           \
+    /* end of the tag classes */
