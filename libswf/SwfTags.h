@@ -7,7 +7,9 @@
 
 #include "SwfAssetTags.h"
 #include "SwfBitmapTags.h"
+#include "SwfButtonTags.h"
 #include "SwfControlTags.h"
+#include "SwfDisplayListTags.h"
 #include "SwfSoundVideoTags.h"
 #include "SwfSpriteTags.h"
 #include "SwfTag.h"
@@ -20,4 +22,6 @@
     SWF_SOUND_VIDEO_TAG_CLASSES(X)      \
     SWF_ASSET_TAG_CLASSES(X)            \
     SWF_SPRITE_TAG_CLASSES(X)           \
+    SWF_DISPLAY_LIST_TAG_CLASSES(X)     \
+    SWF_BUTTON_TAG_CLASSES(X)           \
     /* end of the tag classes */
