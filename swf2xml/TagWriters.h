@@ -3,4 +3,5 @@
 // of each registered class here.
 
 #include "ControlTagsXml.h"
+#include "ActionsXml.h"
 #include "MediaTagsXml.h"

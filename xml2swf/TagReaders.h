@@ -3,4 +3,5 @@
 // of each registered class here.
 
 #include "ControlTagReaders.h"
+#include "ActionReaders.h"
 #include "MediaTagReaders.h"
