@@ -36,6 +36,10 @@ uint32_t ParseUnsignedBase0(std::string_view text)
     return uint32_t(std::strtoul(copy.c_str(), nullptr, 0));
 }
 
+// A float of a filter: the writer gives infinities and NaNs as "inf", "-inf", "nan" and
+// "-nan", and they are read back as such (a NaN keeps its sign, not its payload bits).
+float ReadFilterFloat(const XmlNode* node, const char* name) { return ParseNumber<float>(AttributeText(node, name)); }
+
 uint32_t ReadBase0Attribute(const XmlNode& node, const char* name)
 {
     return ParseUnsignedBase0(AttributeText(&node, name));
@@ -234,8 +238,8 @@ void ReadConvolutionFilterXml(const XmlNode& node, SwfConvolutionFilter& f)
 {
     f.MatrixX = ReadByteAttribute(&node, "MatrixX");
     f.MatrixY = ReadByteAttribute(&node, "MatrixY");
-    f.Divisor = ParseFloat(AttributeText(&node, "Divisor"));
-    f.Bias = ParseFloat(AttributeText(&node, "Bias"));
+    f.Divisor = ReadFilterFloat(&node, "Divisor");
+    f.Bias = ReadFilterFloat(&node, "Bias");
     ForEachAttribute(node, [&](std::string_view name, const XmlAttribute& a) {
         if (EqualsIgnoreCase(name, "DefaultColor"))
             f.DefaultColor = ParseUnsignedBase0(ValueOf(a));
@@ -249,7 +253,7 @@ void ReadConvolutionFilterXml(const XmlNode& node, SwfConvolutionFilter& f)
             f.Flags = uint8_t(clamp << 1 | (reserved & 1) | (reserved << 2 & 0xFC));
         } else if (EqualsIgnoreCase(name, "Matrix")) {
             for (const XmlNode* v = child.first_node(); v; v = v->next_sibling())
-                f.Matrix.push_back(ParseFloat(AttributeText(v, "Value")));
+                f.Matrix.push_back(ReadFilterFloat(v, "Value"));
         }
     });
 }
@@ -262,7 +266,7 @@ void ReadColorMatrixFilterXml(const XmlNode* node, SwfColorMatrixFilter& f)
         return;
     int i = 0;
     for (const XmlNode* v = node->first_node(); v && i < 20; v = v->next_sibling(), ++i)
-        f.Matrix[i] = ParseFloat(AttributeText(v, "Value"));
+        f.Matrix[i] = ReadFilterFloat(v, "Value");
 }
 
 // Clip actions

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -482,4 +485,37 @@ TEST(ReadButtonXml, RecordsConditionsAndSounds)
     EXPECT_EQ(cxform->GetCode(), SwfTag::DefineButtonCxform);
     EXPECT_EQ(cxform->ButtonId, 6);
     EXPECT_TRUE(cxform->ColorTransform.hasAddTerms);
+}
+
+TEST(DisplayListThroughXml, FilterValuesThatAreNotFiniteComeBack)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    auto convolution = MakeConvolutionFilter();
+    convolution->MatrixX = 2;
+    convolution->MatrixY = 1;
+    convolution->Divisor = inf;
+    convolution->Bias = -inf;
+    convolution->Matrix = {nan, -nan};
+    auto matrix = MakeColorMatrixFilter();
+    matrix->Matrix[3] = -inf;
+    matrix->Matrix[7] = nan;
+    auto place = std::make_shared<SwfPlaceObject3>();
+    place->ExtendedValue = SwfPlaceObject3::FlagHasFilterList;
+    place->Filters.Filters = {Filter(SwfFilter::Convolution, convolution), Filter(SwfFilter::ColorMatrix, matrix)};
+    Bytes movie = MovieOf(10, {place});
+    EXPECT_EQ(ToHex(ThroughXml(movie)), ToHex(movie));
+
+    // A NaN's payload bits have no text: the value comes back as a NaN of the same sign.
+    uint32_t payloadBits = 0xFFC12345;
+    std::memcpy(&convolution->Matrix[0], &payloadBits, 4);
+    Bytes withPayload = MovieOf(10, {place});
+    Bytes back = ThroughXml(withPayload);
+    EXPECT_EQ(ToHex(ThroughXml(back)), ToHex(back)) << "a second cycle changes nothing";
+    SwfMovieSafe read;
+    read.Parse(back.data(), back.size());
+    auto& readPlace = dynamic_cast<SwfPlaceObject3&>(*read.tags.At(0));
+    float value = dynamic_cast<SwfConvolutionFilter&>(*readPlace.Filters.Filters[0]->Filter).Matrix[0];
+    EXPECT_TRUE(std::isnan(value));
+    EXPECT_TRUE(std::signbit(value));
 }
