@@ -10,6 +10,7 @@
 #include "SwfButtonTags.h"
 #include "SwfControlTags.h"
 #include "SwfDisplayListTags.h"
+#include "SwfShapeTags.h"
 #include "SwfSoundVideoTags.h"
 #include "SwfSpriteTags.h"
 #include "SwfTag.h"
@@ -24,4 +25,5 @@
     SWF_SPRITE_TAG_CLASSES(X)           \
     SWF_DISPLAY_LIST_TAG_CLASSES(X)     \
     SWF_BUTTON_TAG_CLASSES(X)           \
+    SWF_SHAPE_TAG_CLASSES(X)            \
     /* end of the tag classes */

@@ -7,3 +7,5 @@
 #include "DisplayListXml.h"
 #include "ActionsXml.h"
 #include "MediaTagsXml.h"
+#include "MorphShapesXml.h"
+#include "ShapesXml.h"

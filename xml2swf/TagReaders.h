@@ -7,3 +7,5 @@
 #include "DisplayListReaders.h"
 #include "ActionReaders.h"
 #include "MediaTagReaders.h"
+#include "MorphShapeReaders.h"
+#include "ShapeReaders.h"
