@@ -6,9 +6,15 @@
 // code SwfTag::<Name>.
 
 #include "SwfControlTags.h"
+#include "SwfFontInfoTags.h"
+#include "SwfFontTags.h"
 #include "SwfShapeTags.h"
 #include "SwfTag.h"
+#include "SwfTextTags.h"
 
 #define SWF_TAG_CLASSES(X) \
     SWF_CONTROL_TAG_CLASSES(X) \
-    SWF_SHAPE_TAG_CLASSES(X)
+    SWF_SHAPE_TAG_CLASSES(X) \
+    SWF_FONT_TAG_CLASSES(X) \
+    SWF_FONT_INFO_TAG_CLASSES(X) \
+    SWF_TEXT_TAG_CLASSES(X)
