@@ -218,7 +218,7 @@ void SwfFontTagBase::Derive(SwfIoContext& ctx)
                 !KerningTable.IsEmpty();
 }
 
-void SwfFontTagBase::CheckTables() const
+void SwfFontTagBase::CheckTables(const SwfIoContext& ctx) const
 {
     uint32_t glyphs = GetNumGlyphs();
     CheckNameLength(FontName);
@@ -233,7 +233,7 @@ void SwfFontTagBase::CheckTables() const
         ThrowWriteError("a font of " + std::to_string(glyphs) + " glyphs holds " +
                         std::to_string(AdvanceTable.GetCount()) + " advances and " +
                         std::to_string(BoundsTable.GetCount()) + " bounds; its layout needs one of each per glyph");
-    if (KerningTable.GetCount() > kMaxCount16)
+    if (WritesKerning(ctx) && KerningTable.GetCount() > kMaxCount16)
         ThrowWriteError("a font of " + std::to_string(KerningTable.GetCount()) +
                         " kerning records does not fit its 16-bit kerning count");
 }
@@ -243,7 +243,7 @@ void SwfFontTagBase::Prepare(SwfIoContext& ctx) { Derive(ctx); }
 uint32_t SwfFontTagBase::Size(SwfIoContext& ctx)
 {
     Derive(ctx);
-    CheckTables();
+    CheckTables(ctx);
     uint32_t glyphs = GetNumGlyphs();
     uint64_t size = 7 + uint64_t(FontName.GetLength());
     size += (uint64_t(glyphs) + 1) * (WideOffsets ? 4 : 2);
@@ -260,7 +260,7 @@ uint32_t SwfFontTagBase::Size(SwfIoContext& ctx)
 
 void SwfFontTagBase::Write(SwfIoContext& ctx)
 {
-    CheckTables();
+    CheckTables(ctx);
     SwfOutputStream& out = ctx.GetOutputStream();
     WriteHeader(out);
     bool wideCodes = WritesWideCodes(ctx);

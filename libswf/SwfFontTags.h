@@ -80,7 +80,7 @@ protected:
 
 private:
     void Derive(SwfIoContext& ctx);
-    void CheckTables() const;
+    void CheckTables(const SwfIoContext& ctx) const;
     // Kerning records are kept and written from version 7 on.
     static bool WritesKerning(const SwfIoContext& ctx);
 };
