@@ -5,16 +5,25 @@
 // (Write<Name>Xml) and its reader (Read<Name>Xml). The class of a name is Swf<Name> and its
 // code SwfTag::<Name>.
 
+#include "SwfAssetTags.h"
+#include "SwfBitmapTags.h"
 #include "SwfControlTags.h"
 #include "SwfFontInfoTags.h"
 #include "SwfFontTags.h"
 #include "SwfShapeTags.h"
+#include "SwfSoundVideoTags.h"
 #include "SwfTag.h"
 #include "SwfTextTags.h"
 
-#define SWF_TAG_CLASSES(X) \
-    SWF_CONTROL_TAG_CLASSES(X) \
-    SWF_SHAPE_TAG_CLASSES(X) \
-    SWF_FONT_TAG_CLASSES(X) \
-    SWF_FONT_INFO_TAG_CLASSES(X) \
-    SWF_TEXT_TAG_CLASSES(X)
+// One line per family, each ending with a backslash, so that families added on different
+// branches merge line by line.
+#define SWF_TAG_CLASSES(X)              \
+    SWF_CONTROL_TAG_CLASSES(X)          \
+    SWF_BITMAP_TAG_CLASSES(X)           \
+    SWF_SOUND_VIDEO_TAG_CLASSES(X)      \
+    SWF_ASSET_TAG_CLASSES(X)            \
+    SWF_SHAPE_TAG_CLASSES(X)            \
+    SWF_FONT_TAG_CLASSES(X)             \
+    SWF_FONT_INFO_TAG_CLASSES(X)        \
+    SWF_TEXT_TAG_CLASSES(X)             \
+    /* end of the tag classes */

@@ -17,6 +17,16 @@ void WriteEmptyElement(std::string& output, int depth, const char* name, Fill fi
 }
 } // namespace
 
+void WriteRectXml(std::string& output, const char* elementName, const SwfRect& rect, int depth)
+{
+    WriteEmptyElement(output, depth, elementName, [&](XmlElementWriter& e) {
+        e.AddIntAttribute("MaxX", rect.Xmax);
+        e.AddIntAttribute("MaxY", rect.Ymax);
+        e.AddIntAttribute("MinX", rect.Xmin);
+        e.AddIntAttribute("MinY", rect.Ymin);
+    });
+}
+
 void WriteMatrixXml(std::string& output, const char* elementName, const SwfMatrix& matrix, int depth)
 {
     XmlElementWriter element(output, depth, elementName);

@@ -1,14 +1,18 @@
 #pragma once
-// XML of the matrix and colour-transform records, and of the control and setting tags.
+// XML of the rectangle, matrix and colour-transform records, and of the control and setting
+// tags.
 
 #include <string>
 
 #include "SwfColor.h"
 #include "SwfControlTags.h"
+#include "SwfRect.h"
 #include "Swf2Xml.h"
 
 namespace xml2swf {
 
+// The rectangle under the name the caller gives; the corners in twips, the bit count left out.
+void WriteRectXml(std::string& output, const char* elementName, const libswf::SwfRect& rect, int depth);
 void WriteMatrixXml(std::string& output, const char* elementName, const libswf::SwfMatrix& matrix, int depth);
 void WriteColorTransformXml(std::string& output, const libswf::SwfColorTransform& transform, int depth);
 

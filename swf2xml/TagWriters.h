@@ -3,3 +3,4 @@
 // of each registered class here.
 
 #include "ControlTagsXml.h"
+#include "MediaTagsXml.h"

@@ -3,3 +3,4 @@
 // of each registered class here.
 
 #include "ControlTagReaders.h"
+#include "MediaTagReaders.h"

@@ -77,8 +77,12 @@ uint32_t ReadColorAttribute(const XmlNode* node, const char* name)
 
 void ReadStringAttribute(const XmlNode* node, const char* name, SwfString& target)
 {
-    if (const XmlAttribute* a = FindAttribute(node, name))
-        target.Assign(a->value(), uint32_t(a->value_size()));
+    // A character reference can put a NUL into the value; the file's string would end
+    // there and the rest of the body be read out of place, so the string ends there too.
+    if (const XmlAttribute* a = FindAttribute(node, name)) {
+        std::string_view value = ValueOf(*a);
+        target.Assign(value.data(), uint32_t(value.substr(0, value.find('\0')).size()));
+    }
 }
 
 std::string_view FirstChildText(const XmlNode* node)

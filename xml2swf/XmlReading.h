@@ -60,6 +60,7 @@ uint16_t ReadUInt16Attribute(const XmlNode* node, const char* name, bool* found 
 // True exactly when the value is "true" in any case.
 bool ReadBoolAttribute(const XmlNode* node, const char* name);
 uint32_t ReadColorAttribute(const XmlNode* node, const char* name);
+// The value up to its first NUL; a missing attribute leaves the string as it was.
 void ReadStringAttribute(const XmlNode* node, const char* name, libswf::SwfString& target);
 
 // The text of the first child node of an element (a CDATA section or text), or empty.

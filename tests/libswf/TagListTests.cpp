@@ -210,6 +210,7 @@ TEST(SwfTagList, DependencyTrackerCollectsIdsAndDropsThoseOfAFailedTag)
     tracker.depths = &depths;
     Bytes movie = qorvtest::MovieBytes(Cat({Record(86, Hex("05 00")), Record(66, Hex("01 00 02 00"))}));
     SwfMovieSafe m;
+    m.tagFlags[86] = 0x01; // kept raw: a raw record of this code registers its leading id
     m.Parse(movie.data(), movie.size(), false, &tracker);
     ASSERT_EQ(ids.GetCount(), 1u);
     EXPECT_EQ(*ids[0].field, 5);

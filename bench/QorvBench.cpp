@@ -1,0 +1,382 @@
+// Speed and memory of the conversions, measured by hand (never by a test):
+//   build/release/bench/QorvBench [corpus folder] [console]
+// For each workload it measures, on the same bytes, loading (inflate and parse), SWF -> XML
+// text, XML text -> movie, and movie -> SWF at zlib levels 9 and 0, beside the floors that
+// zlib and memcpy set: inflating the same compressed body, deflating the same output body at
+// level 9, and copying the XML bytes. It also reports the peak resident memory of the console
+// converting each large movie both ways.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "QorvConsole.h"
+#include "SwfMovie.h"
+#include "SwfOutputStream.h"
+#include "Xml2Swf.h"
+
+extern char** environ;
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+using Clock = std::chrono::steady_clock;
+
+// Best time of a few runs, in seconds: the machine is shared and noisy.
+double BestOf(int runs, const std::function<void()>& work)
+{
+    double best = 1e30;
+    for (int i = 0; i < runs; ++i) {
+        auto start = Clock::now();
+        work();
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    return best;
+}
+
+Bytes ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(f), {});
+}
+
+// The uncompressed body (from offset 8) of an FWS or CWS movie; empty for anything else.
+Bytes Body(const Bytes& file)
+{
+    if (file.size() < 8 || file[1] != 'W' || file[2] != 'S')
+        return {};
+    if (file[0] == 'F')
+        return Bytes(file.begin() + 8, file.end());
+    if (file[0] != 'C')
+        return {};
+    z_stream zs{};
+    inflateInit(&zs);
+    zs.next_in = const_cast<unsigned char*>(file.data() + 8);
+    zs.avail_in = uInt(file.size() - 8);
+    Bytes body;
+    unsigned char chunk[1 << 16];
+    int r;
+    do {
+        zs.next_out = chunk;
+        zs.avail_out = sizeof chunk;
+        r = inflate(&zs, Z_NO_FLUSH);
+        body.insert(body.end(), chunk, chunk + (sizeof chunk - zs.avail_out));
+    } while (r == Z_OK);
+    inflateEnd(&zs);
+    return r == Z_STREAM_END ? body : Bytes();
+}
+
+Bytes Compress(const Bytes& data, int level)
+{
+    uLongf n = compressBound(uLong(data.size()));
+    Bytes out(n);
+    compress2(out.data(), &n, data.data(), uLong(data.size()), level);
+    out.resize(n);
+    return out;
+}
+
+// A CWS movie from a version and the uncompressed body.
+Bytes CompressedMovie(uint8_t version, const Bytes& body)
+{
+    Bytes movie = {'C', 'W', 'S', version};
+    uint32_t length = uint32_t(body.size() + 8);
+    for (int i = 0; i < 4; ++i)
+        movie.push_back(uint8_t(length >> (8 * i)));
+    Bytes z = Compress(body, 9);
+    movie.insert(movie.end(), z.begin(), z.end());
+    return movie;
+}
+
+struct Record {
+    int code;
+    Bytes bytes; // header and body
+};
+
+// Top-level tag records of a body (the End tag excluded).
+std::vector<Record> Records(const Bytes& body)
+{
+    std::vector<Record> out;
+    if (body.empty())
+        return out;
+    size_t p = (5 + 4 * size_t(body[0] >> 3) + 7) / 8 + 4;
+    while (p + 2 <= body.size()) {
+        size_t start = p;
+        unsigned h = body[p] | body[p + 1] << 8;
+        uint64_t n = h & 0x3F;
+        p += 2;
+        if (n == 0x3F) {
+            if (p + 4 > body.size())
+                break;
+            n = body[p] | body[p + 1] << 8 | body[p + 2] << 16 | uint64_t(body[p + 3]) << 24;
+            p += 4;
+        }
+        if (p + n > body.size() || (h >> 6) == 0)
+            break;
+        p += n;
+        out.push_back({int(h >> 6), Bytes(body.begin() + long(start), body.begin() + long(p))});
+    }
+    return out;
+}
+
+// A movie body: the default stage, 24 fps, the records, a ShowFrame and an End.
+Bytes BuildBody(const std::vector<const Record*>& records)
+{
+    Bytes body = {0x78, 0x00, 0x05, 0x5F, 0x00, 0x00, 0x0F, 0xA0, 0x00, 0x00, 0x18, 0x01, 0x00};
+    for (const Record* r : records)
+        body.insert(body.end(), r->bytes.begin(), r->bytes.end());
+    body.insert(body.end(), {0x40, 0x00, 0x00, 0x00});
+    return body;
+}
+
+struct Movie {
+    std::string name;
+    uint8_t version;
+    Bytes file; // CWS
+};
+
+struct Figures {
+    double swfBytes = 0, bodyBytes = 0, xmlBytes = 0, outBytes = 0;
+    double load = 0, toXml = 0, fromXml = 0, save9 = 0, save0 = 0;
+    double inflate = 0, deflate9 = 0, copyXml = 0;
+};
+
+std::string ToXml(const libswf::SwfMovieSafe& movie)
+{
+    std::string xml;
+    xml2swf::Swf2XmlContext ctx;
+    qorvconsole::WriteMovieXml(nullptr, 0, ctx, xml, movie);
+    return xml;
+}
+
+Figures Measure(const std::vector<Movie>& movies, int runs)
+{
+    Figures f;
+    std::vector<Bytes> bodies;
+    std::vector<std::string> xmls;
+    std::vector<Bytes> outputs;
+    for (const Movie& m : movies) {
+        libswf::SwfMovieSafe movie;
+        movie.Parse(m.file.data(), m.file.size());
+        xmls.push_back(ToXml(movie));
+        bodies.push_back(Body(m.file));
+        libswf::SwfMemorySink sink;
+        movie.Write(sink, 0);
+        outputs.emplace_back(sink.bytes.begin() + 8, sink.bytes.end());
+        f.swfBytes += double(m.file.size());
+        f.bodyBytes += double(bodies.back().size());
+        f.xmlBytes += double(xmls.back().size());
+        f.outBytes += double(outputs.back().size());
+    }
+    f.load = BestOf(runs, [&] {
+        for (const Movie& m : movies) {
+            libswf::SwfMovieSafe movie;
+            movie.Parse(m.file.data(), m.file.size());
+        }
+    });
+    f.toXml = BestOf(runs, [&] {
+        for (const Movie& m : movies) {
+            libswf::SwfMovieSafe movie;
+            movie.Parse(m.file.data(), m.file.size());
+            std::string xml = ToXml(movie);
+        }
+    });
+    std::vector<std::shared_ptr<libswf::SwfMovieSafe>> rebuilt(movies.size());
+    f.fromXml = BestOf(runs, [&] {
+        for (size_t i = 0; i < movies.size(); ++i) {
+            std::vector<char> buffer(xmls[i].begin(), xmls[i].end());
+            buffer.push_back('\0');
+            xml2swf::Xml2SwfContext ctx;
+            xml2swf::XmlErrorInfo error;
+            xml2swf::ConvertXmlToMovie(rebuilt[i], error, ctx, buffer.data(), nullptr);
+        }
+    });
+    auto save = [&](int level) {
+        return BestOf(runs, [&] {
+            for (auto& movie : rebuilt) {
+                libswf::SwfMemorySink sink;
+                movie->Write(sink, level);
+            }
+        });
+    };
+    f.save9 = save(9);
+    f.save0 = save(0);
+    std::vector<Bytes> compressed;
+    for (const Movie& m : movies)
+        compressed.emplace_back(m.file.begin() + 8, m.file.end());
+    f.inflate = BestOf(runs, [&] {
+        for (size_t i = 0; i < movies.size(); ++i) {
+            Bytes out(bodies[i].size());
+            uLongf n = uLongf(out.size());
+            uncompress(out.data(), &n, compressed[i].data(), uLong(compressed[i].size()));
+        }
+    });
+    f.deflate9 = BestOf(runs, [&] {
+        for (const Bytes& out : outputs)
+            Compress(out, 9);
+    });
+    f.copyXml = BestOf(runs, [&] {
+        for (const std::string& xml : xmls) {
+            std::unique_ptr<char[]> copy(new char[xml.size()]);
+            std::memcpy(copy.get(), xml.data(), xml.size());
+            asm volatile("" : : "r"(copy.get()) : "memory");
+        }
+    });
+    return f;
+}
+
+void Print(const std::string& name, const Figures& f)
+{
+    const double MB = 1e6;
+    std::printf("\n%s: %.1f MB SWF, %.1f MB uncompressed, %.1f MB XML\n", name.c_str(), f.swfBytes / MB,
+                f.bodyBytes / MB, f.xmlBytes / MB);
+    std::printf("  %-34s %10s %14s %8s\n", "step", "MB/s", "floor MB/s", "ratio");
+    auto row = [&](const char* step, double bytes, double seconds, double floorBytes, double floorSeconds) {
+        if (floorSeconds > 0)
+            std::printf("  %-34s %10.1f %14.1f %8.2f\n", step, bytes / MB / seconds, floorBytes / MB / floorSeconds,
+                        seconds / floorSeconds);
+        else
+            std::printf("  %-34s %10.1f %14s %8s\n", step, bytes / MB / seconds, "", "");
+    };
+    row("load (inflate + parse), of body", f.bodyBytes, f.load, f.bodyBytes, f.inflate);
+    row("SWF -> XML (load + text), of XML", f.xmlBytes, f.toXml, f.xmlBytes, f.inflate + f.copyXml);
+    row("XML -> movie, of XML", f.xmlBytes, f.fromXml, 0, 0);
+    row("movie -> SWF level 9, of body", f.outBytes, f.save9, f.outBytes, f.deflate9);
+    row("movie -> SWF level 0, of body", f.outBytes, f.save0, 0, 0);
+    row("XML -> SWF level 9, of body", f.outBytes, f.fromXml + f.save9, f.outBytes, f.deflate9);
+    row("floor: zlib inflate, of body", f.bodyBytes, f.inflate, 0, 0);
+    row("floor: zlib deflate 9, of body", f.outBytes, f.deflate9, 0, 0);
+    row("floor: copy XML", f.xmlBytes, f.copyXml, 0, 0);
+}
+
+// Runs a program and waits for it; its peak resident memory in MB, or -1 when it failed.
+double SpawnAndMeasure(std::vector<std::string> args)
+{
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid;
+    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    struct rusage usage {};
+    if (wait4(pid, &status, 0, &usage) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// The kernel keeps a process's peak memory across the exec that starts a child, so a child
+// started from this (large) process would report this process's peak. A fresh, small copy of
+// this program starts the console instead and writes what it measured into a file.
+double ConsolePeakMb(const std::string& console, const std::string& input, const std::string& output)
+{
+    std::string report = output + ".peak";
+    double helper = SpawnAndMeasure({"/proc/self/exe", "--peak", report, console, input, "-o", output});
+    if (helper < 0)
+        return -1;
+    double peak = -1;
+    std::ifstream(report) >> peak;
+    std::filesystem::remove(report);
+    return peak;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 4 && std::string(argv[1]) == "--peak") {
+        double peak = SpawnAndMeasure(std::vector<std::string>(argv + 3, argv + argc));
+        std::ofstream(argv[2]) << peak;
+        return peak < 0 ? 1 : 0;
+    }
+    std::filesystem::path corpus = argc > 1 ? argv[1] : "../shared/corpus";
+    std::string console = argc > 2 ? argv[2] : "build/release/QorvConsole/QorvConsole";
+    std::vector<Movie> all;
+    std::vector<Record> media, scripts;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        if (entry.path().extension() != ".swf")
+            continue;
+        Bytes file = ReadFile(entry.path());
+        Bytes body = Body(file);
+        if (body.empty())
+            continue;
+        try {
+            libswf::SwfMovieSafe probe;
+            probe.Parse(file.data(), file.size());
+        } catch (const std::exception&) {
+            continue;
+        }
+        all.push_back({entry.path().filename().string(), file[3], CompressedMovie(file[3], body)});
+        for (Record& r : Records(body)) {
+            // Images and binary data; scripts of version 7 movies.
+            static const int mediaCodes[] = {6, 20, 21, 35, 36, 87, 90};
+            if (std::find(std::begin(mediaCodes), std::end(mediaCodes), r.code) != std::end(mediaCodes))
+                media.push_back(r);
+            else if (file[3] == 7 && (r.code == 12 || r.code == 59))
+                scripts.push_back(r);
+        }
+    }
+    std::sort(all.begin(), all.end(), [](const Movie& a, const Movie& b) { return a.name < b.name; });
+    std::printf("machine: %ld cores; corpus: %zu movies; media records: %zu; version 7 script records: %zu\n",
+                sysconf(_SC_NPROCESSORS_ONLN), all.size(), media.size(), scripts.size());
+
+    auto large = [](const std::vector<Record>& pool, size_t target) {
+        std::vector<const Record*> picked;
+        size_t size = 0;
+        while (size < target && !pool.empty())
+            for (const Record& r : pool) {
+                picked.push_back(&r);
+                size += r.bytes.size();
+                if (size >= target)
+                    break;
+            }
+        return picked;
+    };
+    Movie mediaMovie{"large movie of images and binary data", 10, CompressedMovie(10, BuildBody(large(media, 60u << 20)))};
+    Movie scriptMovie{"large movie of ActionScript (version 7)", 7, CompressedMovie(7, BuildBody(large(scripts, 8u << 20)))};
+
+    Print("corpus as one batch", Measure(all, 3));
+    Print(mediaMovie.name, Measure({mediaMovie}, 3));
+    Print(scriptMovie.name, Measure({scriptMovie}, 3));
+
+    if (access(console.c_str(), X_OK) == 0) {
+        std::printf("\npeak resident memory of the console (%s):\n", console.c_str());
+        std::filesystem::path dir = std::filesystem::temp_directory_path() / ("qorv-bench-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+        for (const Movie* m : {&mediaMovie, &scriptMovie}) {
+            std::string swf = (dir / "movie.swf").string(), xml = (dir / "movie.xml").string(),
+                        back = (dir / "back.swf").string();
+            std::ofstream(swf, std::ios::binary).write(reinterpret_cast<const char*>(m->file.data()), long(m->file.size()));
+            double toXml = ConsolePeakMb(console, swf, xml);
+            double fromXml = ConsolePeakMb(console, xml, back);
+            double body = double(Body(m->file).size()) / 1e6, xmlMb = double(std::filesystem::file_size(xml)) / 1e6;
+            std::printf("  %s: SWF -> XML %.0f MB, XML -> SWF %.0f MB; (uncompressed %.0f MB + XML %.0f MB) x 3 = %.0f MB\n",
+                        m->name.c_str(), toXml, fromXml, body, xmlMb, 3 * (body + xmlMb));
+        }
+        std::filesystem::remove_all(dir);
+    } else {
+        std::printf("\n(no console at %s: peak memory not measured)\n", console.c_str());
+    }
+    return 0;
+}

@@ -1,0 +1,439 @@
+#include "MediaTagReaders.h"
+
+#include "TextCodecs.h"
+
+namespace xml2swf {
+
+using namespace libswf;
+
+namespace {
+
+std::string_view NameOf(const XmlAttribute& a) { return {a.name(), a.name_size()}; }
+
+// Calls visit(name, attribute) for every attribute in document order.
+template <class Visit>
+void ForEachAttribute(const XmlNode& node, Visit visit)
+{
+    for (const XmlAttribute* a = node.first_attribute(); a; a = a->next_attribute())
+        visit(NameOf(*a), *a);
+}
+
+// Calls visit(name, child) for every child node in document order.
+template <class Visit>
+void ForEachChild(const XmlNode& node, Visit visit)
+{
+    for (const XmlNode* child = node.first_node(); child; child = child->next_sibling())
+        visit(xml2swf::NameOf(*child), *child);
+}
+
+// The value of a word compared in any case; false when the word is not in the table.
+struct Word {
+    const char* text;
+    uint8_t value;
+};
+
+template <size_t N>
+bool LookUpWord(const Word (&words)[N], std::string_view text, uint8_t& value)
+{
+    for (const Word& w : words)
+        if (EqualsIgnoreCase(text, w.text)) {
+            value = w.value;
+            return true;
+        }
+    return false;
+}
+
+void ReadPayload(const XmlNode& element, const char* name, SwfVector<unsigned char>& bytes)
+{
+    ReadBase64Payload(FindChild(&element, name), bytes);
+}
+
+} // namespace
+
+// Bitmaps
+
+namespace {
+
+template <class T>
+std::unique_ptr<T> ReadJpegTag(const XmlNode& element)
+{
+    auto tag = std::make_unique<T>();
+    tag->characterId = ReadUInt16Attribute(&element, "CharacterId");
+    ReadPayload(element, "JPEGData", tag->JPEGData);
+    return tag;
+}
+
+template <class T>
+std::unique_ptr<T> ReadJpegWithAlphaTag(const XmlNode& element)
+{
+    auto tag = ReadJpegTag<T>(element);
+    ReadPayload(element, "BitmapAlphaData", tag->BitmapAlphaData);
+    return tag;
+}
+
+template <class T>
+std::unique_ptr<T> ReadLosslessTag(const XmlNode& element)
+{
+    auto tag = std::make_unique<T>();
+    ForEachAttribute(element, [&](std::string_view name, const XmlAttribute& a) {
+        std::string_view value = ValueOf(a);
+        if (EqualsIgnoreCase(name, "CharacterId")) {
+            tag->characterId = ParseNumber<uint16_t>(value);
+        } else if (EqualsIgnoreCase(name, "BitmapFormat")) {
+            if (EqualsIgnoreCase(value, "Map8"))
+                tag->BitmapFormat = SwfDefineBitsLossless::Map8;
+            else if (EqualsIgnoreCase(value, "RGB15"))
+                tag->BitmapFormat = SwfDefineBitsLossless::RGB15;
+            else
+                tag->BitmapFormat = SwfDefineBitsLossless::RGB24;
+        } else if (EqualsIgnoreCase(name, "BitmapWidth")) {
+            tag->BitmapWidth = ParseNumber<uint16_t>(value);
+        } else if (EqualsIgnoreCase(name, "BitmapHeight")) {
+            tag->BitmapHeight = ParseNumber<uint16_t>(value);
+        } else if (EqualsIgnoreCase(name, "BitmapColorTableSize")) {
+            tag->BitmapColorTableSize = ParseByteText(value);
+        }
+    });
+    ReadPayload(element, "PngData", tag->PngData);
+    return tag;
+}
+
+} // namespace
+
+std::unique_ptr<SwfDefineBits> ReadDefineBitsXml(const XmlNode& element, Xml2SwfContext&)
+{
+    return ReadJpegTag<SwfDefineBits>(element);
+}
+
+std::unique_ptr<SwfJPEGTables> ReadJPEGTablesXml(const XmlNode& element, Xml2SwfContext&)
+{
+    auto tag = std::make_unique<SwfJPEGTables>();
+    ReadPayload(element, "JPEGData", tag->JPEGData);
+    return tag;
+}
+
+std::unique_ptr<SwfDefineBitsJPEG2> ReadDefineBitsJPEG2Xml(const XmlNode& element, Xml2SwfContext&)
+{
+    return ReadJpegTag<SwfDefineBitsJPEG2>(element);
+}
+
+std::unique_ptr<SwfDefineBitsJPEG3> ReadDefineBitsJPEG3Xml(const XmlNode& element, Xml2SwfContext&)
+{
+    return ReadJpegWithAlphaTag<SwfDefineBitsJPEG3>(element);
+}
+
+std::unique_ptr<SwfDefineBitsJPEG4> ReadDefineBitsJPEG4Xml(const XmlNode& element, Xml2SwfContext&)
+{
+    auto tag = ReadJpegWithAlphaTag<SwfDefineBitsJPEG4>(element);
+    tag->DeblockParam = ReadUInt16Attribute(&element, "DeblockParam");
+    return tag;
+}
+
+std::unique_ptr<SwfDefineBitsLossless> ReadDefineBitsLosslessXml(const XmlNode& element, Xml2SwfContext&)
+{
+    return ReadLosslessTag<SwfDefineBitsLossless>(element);
+}
+
+std::unique_ptr<SwfDefineBitsLossless2> ReadDefineBitsLossless2Xml(const XmlNode& element, Xml2SwfContext&)
+{
+    return ReadLosslessTag<SwfDefineBitsLossless2>(element);
+}
+
+// Sounds and video
+
+namespace {
+
+const Word kSoundRateWords[] = {{"5500Hz", 0}, {"11025Hz", 1}, {"22050Hz", 2}, {"44100Hz", 3}};
+const Word kSoundSizeWords[] = {{"8Bit", 0}, {"16Bit", 1}};
+const Word kSoundTypeWords[] = {{"Mono", 0}, {"Stereo", 1}};
+const Word kDeblockingWords[] = {{"UseVideo", 0}, {"Off", 1},    {"Level1", 2},    {"Level2", 3},
+                                 {"Level3", 4},   {"Level4", 5}, {"Reserved1", 6}, {"Reserved2", 7}};
+const Word kCodecWords[] = {{"Unknown0", 0}, {"Unknown1", 1}, {"H263", 2},
+                            {"ScreenVideo", 3}, {"VP6", 4}, {"VP6Alpha", 5}};
+
+// A format word, or the number of a format that the writer gives as a number because it
+// has no word (4, 5 and 11).
+bool LookUpSoundFormat(std::string_view text, uint8_t& value)
+{
+    static const Word words[] = {{"PCM", 0}, {"ADPCM", 1}, {"MP3", 2}, {"NativePCM", 3}, {"Nellymoser", 6}};
+    if (LookUpWord(words, text, value))
+        return true;
+    uint16_t number = ParseNumber<uint16_t>(text);
+    if (!text.empty() && (number == 4 || number == 5 || number == 11)) {
+        value = uint8_t(number);
+        return true;
+    }
+    return false;
+}
+
+// One of the four format attributes; false when the name is none of them.
+bool ReadSoundFormatAttribute(std::string_view name, std::string_view value, SwfSoundFormat& format)
+{
+    if (EqualsIgnoreCase(name, "SoundFormat"))
+        LookUpSoundFormat(value, format.format);
+    else if (EqualsIgnoreCase(name, "SoundRate"))
+        LookUpWord(kSoundRateWords, value, format.rate);
+    else if (EqualsIgnoreCase(name, "SoundSize"))
+        LookUpWord(kSoundSizeWords, value, format.size);
+    else if (EqualsIgnoreCase(name, "SoundType"))
+        LookUpWord(kSoundTypeWords, value, format.type);
+    else
+        return false;
+    return true;
+}
+
+void SetFlag(uint8_t& flags, uint8_t flag, bool on) { flags = on ? uint8_t(flags | flag) : uint8_t(flags & ~flag); }
+
+template <class T>
+std::unique_ptr<T> ReadStreamHead(const XmlNode& element)
+{
+    bool hasSampleCount = false, hasLatencySeek = false;
+    uint16_t sampleCount = ReadUInt16Attribute(&element, "SampleCount", &hasSampleCount);
+    uint16_t latencySeek = ReadUInt16Attribute(&element, "LatencySeek", &hasLatencySeek);
+    auto tag = std::make_unique<T>();
+    ForEachChild(element, [&](std::string_view name, const XmlNode& child) {
+        if (EqualsIgnoreCase(name, "PlaybackInfo"))
+            ReadSoundFormatXml(&child, tag->PlaybackInfo);
+        else if (EqualsIgnoreCase(name, "StreamInfo"))
+            ReadSoundFormatXml(&child, tag->StreamInfo);
+    });
+    if (hasSampleCount)
+        tag->SampleCount = sampleCount;
+    if (hasLatencySeek)
+        tag->LatencySeek = int16_t(latencySeek);
+    return tag;
+}
+
+} // namespace
+
+void ReadSoundFormatXml(const XmlNode* node, SwfSoundFormat& format)
+{
+    if (!node)
+        return;
+    ForEachAttribute(*node, [&](std::string_view name, const XmlAttribute& a) {
+        ReadSoundFormatAttribute(name, ValueOf(a), format);
+    });
+}
+
+void ReadSoundEnvelopesXml(SwfSoundEnvelopes& envelope, const XmlNode* node)
+{
+    if (!node)
+        return;
+    ForEachChild(*node, [&](std::string_view name, const XmlNode& child) {
+        if (!EqualsIgnoreCase(name, "SoundEnvelope"))
+            return;
+        auto* point = new SwfSoundEnvelope();
+        envelope.PushOwned(point);
+        point->Pos44 = ReadNumberAttribute<uint32_t>(&child, "Pos44");
+        point->LeftLevel = ReadUInt16Attribute(&child, "LeftLevel");
+        point->RightLevel = ReadUInt16Attribute(&child, "RightLevel");
+    });
+}
+
+void ReadSoundInfoXml(SwfSoundInfo& info, const XmlNode* node)
+{
+    if (!node)
+        return;
+    ForEachAttribute(*node, [&](std::string_view name, const XmlAttribute& a) {
+        std::string_view value = ValueOf(a);
+        if (EqualsIgnoreCase(name, "InPoint")) {
+            info.InPoint = ParseNumber<uint32_t>(value);
+            info.Flags |= SwfSoundInfo::HasInPoint;
+        } else if (EqualsIgnoreCase(name, "OutPoint")) {
+            info.OutPoint = ParseNumber<uint32_t>(value);
+            info.Flags |= SwfSoundInfo::HasOutPoint;
+        } else if (EqualsIgnoreCase(name, "LoopCount")) {
+            info.LoopCount = ParseNumber<uint16_t>(value);
+            info.Flags |= SwfSoundInfo::HasLoops;
+        }
+    });
+    ForEachChild(*node, [&](std::string_view name, const XmlNode& child) {
+        if (!EqualsIgnoreCase(name, "BitsField"))
+            return;
+        SetFlag(info.Flags, SwfSoundInfo::SyncStop, ReadBoolAttribute(&child, "SyncStop"));
+        SetFlag(info.Flags, SwfSoundInfo::SyncNoMultiple, ReadBoolAttribute(&child, "SyncNoMultiple"));
+    });
+    ReadSoundEnvelopesXml(info.Envelope, node);
+    // The file form of a sound info read from XML always carries an envelope, empty or not.
+    info.Flags |= SwfSoundInfo::HasEnvelope;
+}
+
+std::unique_ptr<SwfDefineSound> ReadDefineSoundXml(const XmlNode& element, Xml2SwfContext&)
+{
+    auto tag = std::make_unique<SwfDefineSound>();
+    ForEachAttribute(element, [&](std::string_view name, const XmlAttribute& a) {
+        std::string_view value = ValueOf(a);
+        if (EqualsIgnoreCase(name, "SoundId")) {
+            tag->characterId = ParseNumber<uint16_t>(value);
+        } else if (EqualsIgnoreCase(name, "SoundSampleCount")) {
+            tag->SoundSampleCount = ParseNumber<uint32_t>(value);
+        } else if (EqualsIgnoreCase(name, "SoundType")) {
+            // Here an unknown word gives mono rather than leaving the field.
+            if (!LookUpWord(kSoundTypeWords, value, tag->Format.type))
+                tag->Format.type = 0;
+        } else {
+            ReadSoundFormatAttribute(name, value, tag->Format);
+        }
+    });
+    ReadPayload(element, "SoundData", tag->SoundData);
+    return tag;
+}
+
+std::unique_ptr<SwfStartSound> ReadStartSoundXml(const XmlNode& element, Xml2SwfContext&)
+{
+    auto tag = std::make_unique<SwfStartSound>();
+    tag->SoundId = ReadUInt16Attribute(&element, "SoundId");
+    ReadSoundInfoXml(tag->SoundInfo, element.first_node());
+    return tag;
+}
+
+std::unique_ptr<SwfStartSound2> ReadStartSound2Xml(const XmlNode& element, Xml2SwfContext&)
+{
+    auto tag = std::make_unique<SwfStartSound2>();
+    ReadStringAttribute(&element, "SoundClassName", tag->SoundClassName);
+    ReadSoundInfoXml(tag->SoundInfo, element.first_node());
+    return tag;
+}
+
+std::unique_ptr<SwfSoundStreamHead> ReadSoundStreamHeadXml(const XmlNode& element, Xml2SwfContext&)
+{
+    return ReadStreamHead<SwfSoundStreamHead>(element);
+}
+
+std::unique_ptr<SwfSoundStreamHead2> ReadSoundStreamHead2Xml(const XmlNode& element, Xml2SwfContext&)
+{
+    return ReadStreamHead<SwfSoundStreamHead2>(element);
+}
+
+std::unique_ptr<SwfSoundStreamBlock> ReadSoundStreamBlockXml(const XmlNode& element, Xml2SwfContext&)
+{
+    auto tag = std::make_unique<SwfSoundStreamBlock>();
+    ReadPayload(element, "StreamSoundData", tag->StreamSoundData);
+    return tag;
+}
+
+std::unique_ptr<SwfDefineVideoStream> ReadDefineVideoStreamXml(const XmlNode& element, Xml2SwfContext&)
+{
+    auto tag = std::make_unique<SwfDefineVideoStream>();
+    tag->Smoothing = false;
+    tag->characterId = ReadUInt16Attribute(&element, "Id");
+    tag->NumFrames = ReadUInt16Attribute(&element, "NumFrames");
+    tag->Width = ReadUInt16Attribute(&element, "Width");
+    tag->Height = ReadUInt16Attribute(&element, "Height");
+    tag->Smoothing = ReadBoolAttribute(&element, "Smoothing");
+    ForEachAttribute(element, [&](std::string_view name, const XmlAttribute& a) {
+        if (EqualsIgnoreCase(name, "Deblocking"))
+            LookUpWord(kDeblockingWords, ValueOf(a), tag->Deblocking);
+        else if (EqualsIgnoreCase(name, "CodecId"))
+            LookUpWord(kCodecWords, ValueOf(a), tag->CodecId);
+    });
+    return tag;
+}
+
+std::unique_ptr<SwfVideoFrame> ReadVideoFrameXml(const XmlNode& element, Xml2SwfContext&)
+{
+    auto tag = std::make_unique<SwfVideoFrame>();
+    tag->StreamId = ReadUInt16Attribute(&element, "StreamId");
+    tag->FrameNum = ReadUInt16Attribute(&element, "FrameNum");
+    ReadPayload(element, "Data", tag->Data);
+    return tag;
+}
+
+// Assets, symbols, scenes, scaling grids and binary data
+
+void ReadAssetsXml(SwfAssetList& assets, const XmlNode* node)
+{
+    if (!node)
+        return;
+    ForEachChild(*node, [&](std::string_view name, const XmlNode& child) {
+        if (!EqualsIgnoreCase(name, "Asset"))
+            return;
+        auto* asset = new SwfAsset();
+        assets.PushOwned(asset);
+        asset->CharacterId = ReadUInt16Attribute(&child, "Id");
+        ReadStringAttribute(&child, "Name", asset->Name);
+    });
+}
+
+std::unique_ptr<SwfExportAssets> ReadExportAssetsXml(const XmlNode& element, Xml2SwfContext&)
+{
+    auto tag = std::make_unique<SwfExportAssets>();
+    ReadAssetsXml(tag->Assets, &element);
+    return tag;
+}
+
+std::unique_ptr<SwfImportAssets> ReadImportAssetsXml(const XmlNode& element, Xml2SwfContext&)
+{
+    auto tag = std::make_unique<SwfImportAssets>();
+    ReadStringAttribute(&element, "URL", tag->URL);
+    ReadAssetsXml(tag->Assets, &element);
+    return tag;
+}
+
+std::unique_ptr<SwfImportAssets2> ReadImportAssets2Xml(const XmlNode& element, Xml2SwfContext&)
+{
+    auto tag = std::make_unique<SwfImportAssets2>(); // reserved bytes 1 and 0
+    ReadStringAttribute(&element, "URL", tag->URL);
+    ReadAssetsXml(tag->Assets, &element);
+    return tag;
+}
+
+namespace {
+// Appends a number and a string together, so that the two lists stay the same length.
+void AppendNumberedName(SwfVector<uint32_t>& numbers, SwfStringList& names, uint32_t number, const XmlNode& node,
+                        const char* nameAttribute)
+{
+    auto* name = new SwfString();
+    names.PushOwned(name);
+    ReadStringAttribute(&node, nameAttribute, *name);
+    numbers.PushBack(number);
+}
+} // namespace
+
+std::unique_ptr<SwfSymbolClass> ReadSymbolClassXml(const XmlNode& element, Xml2SwfContext&)
+{
+    auto tag = std::make_unique<SwfSymbolClass>();
+    ForEachChild(element, [&](std::string_view name, const XmlNode& child) {
+        if (!EqualsIgnoreCase(name, "Symbol"))
+            return;
+        auto* className = new SwfString();
+        tag->Names.PushOwned(className);
+        ReadStringAttribute(&child, "Name", *className);
+        tag->Ids.PushBack(ReadUInt16Attribute(&child, "Tag"));
+    });
+    return tag;
+}
+
+std::unique_ptr<SwfDefineScalingGrid> ReadDefineScalingGridXml(const XmlNode& element, Xml2SwfContext&)
+{
+    auto tag = std::make_unique<SwfDefineScalingGrid>();
+    tag->CharacterId = ReadUInt16Attribute(&element, "CharacterId");
+    ReadRectXml(element.first_node(), tag->Splitter);
+    return tag;
+}
+
+std::unique_ptr<SwfDefineSceneAndFrameLabelData> ReadDefineSceneAndFrameLabelDataXml(const XmlNode& element,
+                                                                                     Xml2SwfContext&)
+{
+    auto tag = std::make_unique<SwfDefineSceneAndFrameLabelData>();
+    ForEachChild(element, [&](std::string_view name, const XmlNode& child) {
+        if (EqualsIgnoreCase(name, "Scene"))
+            AppendNumberedName(tag->SceneOffsets, tag->SceneNames, ReadNumberAttribute<uint32_t>(&child, "Offset"),
+                               child, "Name");
+        else if (EqualsIgnoreCase(name, "FrameLabel"))
+            AppendNumberedName(tag->FrameNums, tag->FrameLabels, ReadNumberAttribute<uint32_t>(&child, "FrameNum"),
+                               child, "FrameLabel");
+    });
+    return tag;
+}
+
+std::unique_ptr<SwfDefineBinaryData> ReadDefineBinaryDataXml(const XmlNode& element, Xml2SwfContext&)
+{
+    auto tag = std::make_unique<SwfDefineBinaryData>();
+    tag->characterId = ReadUInt16Attribute(&element, "CharacterId");
+    tag->Reserved = ReadByteAttribute(&element, "Reserved");
+    ReadPayload(element, "Data", tag->Data);
+    return tag;
+}
+
+} // namespace xml2swf
