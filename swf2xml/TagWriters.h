@@ -3,4 +3,5 @@
 // of each registered class here.
 
 #include "ControlTagsXml.h"
+#include "FontTagsXml.h"
 #include "MediaTagsXml.h"

@@ -3,4 +3,5 @@
 // of each registered class here.
 
 #include "ControlTagReaders.h"
+#include "FontTagReaders.h"
 #include "MediaTagReaders.h"
