@@ -57,6 +57,8 @@ SwfDefineFontInfo::SwfDefineFontInfo(SwfIoContext& ctx) : SwfDefineFontInfo()
     CodesTable.Reserve(uint32_t(count));
     for (uint64_t i = 0; i < count; ++i)
         CodesTable.PushBack(WideCodes ? in.ReadU16() : in.ReadU8());
+    // The code width that writing derives, so that the tag shows what it writes.
+    WideCodes = AnyWideCode(CodesTable);
 }
 
 void SwfDefineFontInfo::Prepare(SwfIoContext&) { WideCodes = AnyWideCode(CodesTable); }

@@ -26,9 +26,10 @@ void SetGlyphIndexBits(SwfIoContext& ctx)
     ctx.NumLineBits = 0;
 }
 
-// A font read from a file that its writer would refuse (a glyph that uses a line style or
-// a second fill style, or carries new styles) fails to read, so that the tag list keeps its
-// bytes instead of the movie failing to save.
+// Derives the flags of a font read from a file as writing will. A font that its writer
+// would refuse (a glyph that uses a line style or a second fill style, or carries new
+// styles) fails to read, so that the tag list keeps its bytes instead of the movie failing
+// to save.
 void RefuseUnwritable(SwfTag& tag, const SwfIoContext& ctx)
 {
     SwfIoContext sizing(ctx.GetVersion());
@@ -147,9 +148,15 @@ void SwfFontTagBase::ReadBody(SwfIoContext& ctx)
     uint64_t table = in.GetPosition();
     uint64_t available = in.Remaining();
     // A font without glyphs may end right here, without even the code table offset.
-    if (count == 0 && available == 0)
-        return;
+    if (count != 0 || available != 0)
+        ReadTables(ctx, flags, count, table, available);
+    // The flags that writing derives are derived now, so that the tag shows what it writes.
+    RefuseUnwritable(*this, ctx);
+}
 
+void SwfFontTagBase::ReadTables(SwfIoContext& ctx, uint8_t flags, uint32_t count, uint64_t table, uint64_t available)
+{
+    SwfInputStream& in = ctx.GetInputStream();
     unsigned offsetWidth = WideOffsets ? 4 : 2;
     in.Require(uint64_t(count + 1) * offsetWidth, "a font's offset table");
     SwfVector<uint32_t> offsets;
@@ -187,7 +194,6 @@ void SwfFontTagBase::ReadBody(SwfIoContext& ctx)
         if (WritesKerning(ctx))
             KerningTable.Read(ctx, kerningCount);
     }
-    RefuseUnwritable(*this, ctx);
 }
 
 bool SwfFontTagBase::WritesKerning(const SwfIoContext& ctx) { return ctx.GetVersion() >= 7; }

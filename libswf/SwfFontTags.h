@@ -79,6 +79,7 @@ protected:
     virtual void DeriveWideCodes() {}
 
 private:
+    void ReadTables(SwfIoContext& ctx, uint8_t flags, uint32_t count, uint64_t table, uint64_t available);
     void Derive(SwfIoContext& ctx);
     void CheckTables(const SwfIoContext& ctx) const;
     // Kerning records are kept and written from version 7 on.

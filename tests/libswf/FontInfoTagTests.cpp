@@ -146,6 +146,8 @@ TEST(FontInfoTags, WhatReadingAndWritingChange)
         std::unique_ptr<SwfTag> read = ReadBody(c.code, Hex(c.stored));
         EXPECT_EQ(qorvtest::ToHex(qorvtest::WriteTagBody(*read)), qorvtest::ToHex(Hex(c.written))) << c.name;
     }
+    // The code width is derived as soon as the tag is read.
+    EXPECT_FALSE(qorvtest::ReadTagBody<SwfDefineFontInfo>(Hex(cases[0].stored))->WideCodes);
 }
 
 TEST(FontInfoTags, NamesLongerThan255BytesAreRefused)

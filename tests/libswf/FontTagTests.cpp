@@ -204,6 +204,18 @@ TEST(FontTags, FlagsReadFromTheFileAreDerivedAgain)
     }
     auto v6 = qorvtest::ReadTagBody<SwfDefineFont2>(Hex(cases[4].stored), 6);
     EXPECT_TRUE(v6->KerningTable.IsEmpty());
+
+    // The derived flags are derived as soon as the tag is read, so that what the tag shows
+    // (in XML, say) is what it writes; also for a font that ends after its glyph count.
+    auto wide = qorvtest::ReadTagBody<SwfDefineFont2>(Hex(cases[0].stored), 5);
+    EXPECT_FALSE(wide->WideCodes);
+    auto offsets = qorvtest::ReadTagBody<SwfDefineFont2>(Hex(cases[1].stored));
+    EXPECT_FALSE(offsets->WideOffsets);
+    auto layout = qorvtest::ReadTagBody<SwfDefineFont3>(Hex(cases[2].stored));
+    EXPECT_FALSE(layout->HasLayout);
+    auto reference = qorvtest::ReadTagBody<SwfDefineFont2>(Hex("01 00 0C 01 00 00 00"));
+    EXPECT_FALSE(reference->WideCodes);
+    EXPECT_FALSE(reference->WideOffsets);
 }
 
 TEST(FontTags, OffsetsTurnWideWhenTheCodeTableOffsetPasses16Bits)
