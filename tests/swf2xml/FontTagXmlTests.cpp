@@ -205,8 +205,8 @@ TEST(FontTagXml, FontInformation)
     </CodesTable>
 </DefineFontInfo2>)"},
         {"DefineFontName: the empty form, names escaped", FromBody<SwfDefineFontName>("01 00 41 26 42 00 28 63 29 00"),
-         R"(
-<DefineFontName FontId="1" Name="A&amp;B" Copyright="(c)" />)"},
+         R"x(
+<DefineFontName FontId="1" Name="A&amp;B" Copyright="(c)" />)x"},
         {"DefineFontAlignZones: the hint's two high bits, masks 3 and 1",
          Build<SwfDefineFontAlignZones>([](SwfDefineFontAlignZones& t) {
              t.FontId = 1;
