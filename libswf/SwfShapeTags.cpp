@@ -157,6 +157,15 @@ void SwfDefineShape4::CollectDependencyInfo(SwfIdArray* ids, SwfIdRefArray* refs
 
 // DefineMorphShape
 
+namespace {
+// Distance from the byte after the offset field to the end edges, from the sizes that
+// the preceding Size stored.
+uint32_t EndEdgesOffset(const SwfMorphFillStyles& fills, const SwfMorphLineStyles& lines, const SwfShape& start)
+{
+    return CheckedSize(uint64_t(fills.cachedSize) + lines.cachedSize + start.cachedSize, "a morph shape");
+}
+} // namespace
+
 SwfDefineMorphShape::SwfDefineMorphShape(SwfIoContext& ctx) : SwfDefinitionTag(ctx, SwfTag::DefineMorphShape)
 {
     SetShapeLayout(ctx, true, true);
@@ -180,15 +189,6 @@ uint32_t SwfDefineMorphShape::Size(SwfIoContext& ctx)
     size += EndEdges.Size(ctx);
     return cachedSize = CheckedSize(size, "a morph shape tag");
 }
-
-namespace {
-// Distance from the byte after the offset field to the end edges, from the sizes that
-// the preceding Size stored.
-uint32_t EndEdgesOffset(const SwfMorphFillStyles& fills, const SwfMorphLineStyles& lines, const SwfShape& start)
-{
-    return CheckedSize(uint64_t(fills.cachedSize) + lines.cachedSize + start.cachedSize, "a morph shape");
-}
-} // namespace
 
 void SwfDefineMorphShape::Write(SwfIoContext& ctx)
 {
@@ -243,6 +243,7 @@ uint32_t SwfDefineMorphShape2::Size(SwfIoContext& ctx)
     size += StartEdges.Size(ctx);
     SetIndexBits(ctx, MorphFillStyles.GetCount(), MorphLineStyles.GetCount());
     size += EndEdges.Size(ctx);
+    Offset = EndEdgesOffset(MorphFillStyles, MorphLineStyles, StartEdges);
     return cachedSize = CheckedSize(size, "a morph shape tag");
 }
 

@@ -98,7 +98,9 @@ protected:
     void CollectDependencyInfo(SwfIdArray* ids, SwfIdRefArray* refs) override;
 };
 
-// Offset holds the value read; writing computes the offset from the records instead.
+// Offset is the offset to the end edges as the tag is laid out: Size computes it from the
+// records and stores it, so after reading (which sizes the tag to check that it can be
+// written back) it is the offset that writing will store, whatever the file held.
 class SwfDefineMorphShape2 : public SwfDefinitionTag {
 public:
     SwfDefineMorphShape2() : SwfDefinitionTag(SwfTag::DefineMorphShape2) {}

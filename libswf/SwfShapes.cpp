@@ -255,6 +255,13 @@ void SwfCurve::Write(SwfIoContext& ctx)
 
 // STYLECHANGERECORD
 
+SwfNewStyles& SwfStyleChange::NewStyles()
+{
+    if (!newStyles_)
+        newStyles_ = std::make_unique<SwfNewStyles>(bool(plain_));
+    return *newStyles_;
+}
+
 namespace {
 void CheckNewStylesAllowed(const SwfIoContext& ctx)
 {
@@ -282,10 +289,11 @@ uint64_t SwfStyleChange::GetBitSize(SwfIoContext& ctx, uint64_t bitPosition)
     }
     if (StateNewStyles) {
         CheckNewStylesAllowed(ctx);
+        SwfNewStyles& styles = NewStyles();
         position = (position + 7) / 8 * 8;
-        position += 8 * (uint64_t(FillStyles.Size(ctx)) + LineStyles.Size(ctx)) + 8;
-        ctx.NumFillBits = StyleIndexBits(FillStyles.GetCount());
-        ctx.NumLineBits = StyleIndexBits(LineStyles.GetCount());
+        position += 8 * (uint64_t(styles.FillStyles.Size(ctx)) + styles.LineStyles.Size(ctx)) + 8;
+        ctx.NumFillBits = StyleIndexBits(styles.FillStyles.GetCount());
+        ctx.NumLineBits = StyleIndexBits(styles.LineStyles.GetCount());
     }
     cachedSize = uint32_t(position - bitPosition);
     return position;
@@ -312,8 +320,9 @@ void SwfStyleChange::Read(SwfIoContext& ctx, const SwfTag* tag)
         LineStyle = uint16_t(in.ReadUBits(ctx.NumLineBits));
     if (StateNewStyles) {
         in.Align();
-        FillStyles.Read(ctx, tag);
-        LineStyles.Read(ctx, tag);
+        SwfNewStyles& styles = NewStyles();
+        styles.FillStyles.Read(ctx, tag);
+        styles.LineStyles.Read(ctx, tag);
         ctx.NumFillBits = uint8_t(in.ReadUBits(4));
         ctx.NumLineBits = uint8_t(in.ReadUBits(4));
     }
@@ -348,11 +357,12 @@ void SwfStyleChange::Write(SwfIoContext& ctx)
     }
     if (StateNewStyles) {
         CheckNewStylesAllowed(ctx);
+        SwfNewStyles& styles = NewStyles();
         out.Align();
-        FillStyles.Write(ctx);
-        LineStyles.Write(ctx);
-        ctx.NumFillBits = StyleIndexBits(FillStyles.GetCount());
-        ctx.NumLineBits = StyleIndexBits(LineStyles.GetCount());
+        styles.FillStyles.Write(ctx);
+        styles.LineStyles.Write(ctx);
+        ctx.NumFillBits = StyleIndexBits(styles.FillStyles.GetCount());
+        ctx.NumLineBits = StyleIndexBits(styles.LineStyles.GetCount());
         out.WriteBits(4, ctx.NumFillBits);
         out.WriteBits(4, ctx.NumLineBits);
     }
@@ -408,15 +418,16 @@ void SwfShape::CollectDependencyInfo(SwfIdArray* ids, SwfIdRefArray* refs)
 {
     for (SwfShapeRecord* record : *this) {
         auto* change = dynamic_cast<SwfStyleChange*>(record);
-        if (!change)
+        SwfNewStyles* styles = change ? change->GetNewStyles() : nullptr;
+        if (!styles)
             continue;
         if (ids) {
-            change->FillStyles.CollectDependencies(*ids);
-            change->LineStyles.CollectDependencies(*ids);
+            styles->FillStyles.CollectDependencies(*ids);
+            styles->LineStyles.CollectDependencies(*ids);
         }
         if (refs) {
-            change->FillStyles.CollectConstDependencyRefs(*refs);
-            change->LineStyles.CollectConstDependencyRefs(*refs);
+            styles->FillStyles.CollectConstDependencyRefs(*refs);
+            styles->LineStyles.CollectConstDependencyRefs(*refs);
         }
     }
 }

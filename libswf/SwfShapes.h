@@ -77,11 +77,13 @@ private:
     bool plain_;
 };
 
+// A shape can hold millions of records, so they are kept small: the type takes one byte,
+// which the record's own fields follow without padding.
 class SwfShapeRecord : public SwfStruct {
 public:
     enum Types { StraightEdge = 0, CurvedEdge = 1, StyleChange = 2 };
 
-    explicit SwfShapeRecord(int recordType) : type_(recordType) {}
+    explicit SwfShapeRecord(int recordType) : type_(uint8_t(recordType)) {}
 
     int GetType() const { return type_; }
     // Given the bit position before the record (counted from the start of the shape),
@@ -92,7 +94,7 @@ public:
     virtual void Write(SwfIoContext& ctx) = 0;
 
 private:
-    int type_;
+    uint8_t type_;
 };
 
 // STRAIGHTEDGERECORD. A line with one delta 0 is written in the short horizontal or
@@ -129,12 +131,21 @@ public:
     int32_t AnchorDeltaY = 0;
 };
 
+// The new fill and line styles of a style change.
+struct SwfNewStyles {
+    explicit SwfNewStyles(bool plain) : LineStyles(plain) {}
+
+    SwfFillStyles FillStyles;
+    SwfLineStyles LineStyles;
+};
+
 // STYLECHANGERECORD. Style indexes are written with the context's NumFillBits and
 // NumLineBits; an index that does not fit its width is refused (code 2). New styles set
-// both widths for the records after them.
+// both widths for the records after them. The new style arrays are created on first use,
+// so a record without them holds a null pointer instead (40 bytes in all).
 class SwfStyleChange : public SwfShapeRecord {
 public:
-    explicit SwfStyleChange(bool plain) : SwfShapeRecord(StyleChange), LineStyles(plain) {}
+    explicit SwfStyleChange(bool plain) : SwfShapeRecord(StyleChange), plain_(plain) {}
 
     // All five flags clear: the record that ends a shape.
     bool IsEndRecord() const
@@ -146,18 +157,32 @@ public:
     void Read(SwfIoContext& ctx, const SwfTag* tag) override;
     void Write(SwfIoContext& ctx) override;
 
-    bool StateNewStyles = false;
-    bool StateLineStyle = false;
-    bool StateFillStyle1 = false;
-    bool StateFillStyle0 = false;
-    bool StateMoveTo = false;
-    int32_t MoveDeltaX = 0;
-    int32_t MoveDeltaY = 0;
+    // The new styles, created empty when the record has none yet.
+    SwfNewStyles& NewStyles();
+    SwfFillStyles& FillStyles() { return NewStyles().FillStyles; }
+    SwfLineStyles& LineStyles() { return NewStyles().LineStyles; }
+    // The new styles when they were created, else null.
+    SwfNewStyles* GetNewStyles() { return newStyles_.get(); }
+    const SwfNewStyles* GetNewStyles() const { return newStyles_.get(); }
+
+    bool StateNewStyles : 1 = false;
+    bool StateLineStyle : 1 = false;
+    bool StateFillStyle1 : 1 = false;
+    bool StateFillStyle0 : 1 = false;
+    bool StateMoveTo : 1 = false;
+
+private:
+    bool plain_ : 1;
+
+public:
     uint16_t FillStyle0 = 0;
     uint16_t FillStyle1 = 0;
     uint16_t LineStyle = 0;
-    SwfFillStyles FillStyles;
-    SwfLineStyles LineStyles;
+    int32_t MoveDeltaX = 0;
+    int32_t MoveDeltaY = 0;
+
+private:
+    std::unique_ptr<SwfNewStyles> newStyles_;
 };
 
 // SHAPE: the index widths and the records; the end record is implied after the last.

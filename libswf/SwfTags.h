@@ -12,6 +12,7 @@
 #include "SwfFontTags.h"
 #include "SwfShapeTags.h"
 #include "SwfSoundVideoTags.h"
+#include "SwfSpriteTags.h"
 #include "SwfTag.h"
 #include "SwfTextTags.h"
 
@@ -26,4 +27,6 @@
     SWF_FONT_TAG_CLASSES(X)             \
     SWF_FONT_INFO_TAG_CLASSES(X)        \
     SWF_TEXT_TAG_CLASSES(X)             \
+    SWF_SPRITE_TAG_CLASSES(X)           \
+    SWF_SHAPE_TAG_CLASSES(X)            \
     /* end of the tag classes */

@@ -4,4 +4,7 @@
 
 #include "ControlTagsXml.h"
 #include "FontTagsXml.h"
+#include "ActionsXml.h"
 #include "MediaTagsXml.h"
+#include "MorphShapesXml.h"
+#include "ShapesXml.h"

@@ -4,4 +4,7 @@
 
 #include "ControlTagReaders.h"
 #include "FontTagReaders.h"
+#include "ActionReaders.h"
 #include "MediaTagReaders.h"
+#include "MorphShapeReaders.h"
+#include "ShapeReaders.h"

@@ -9,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "SwfAction.h"
 #include "SwfTags.h"
 #include "TagReaders.h"
 
@@ -35,7 +36,13 @@ void Xml2SwfContext::FillTagNames()
     tagCodes_.emplace("Unknown", uint16_t(1024));
 }
 
-void Xml2SwfContext::FillActionNames() { actionCodes_.emplace("UnknownAction", 0xFFFFFu); }
+void Xml2SwfContext::FillActionNames()
+{
+#define SWF_ACTION_NAME_ENTRY(code, name) actionCodes_.emplace(#name, uint32_t(code));
+    SWF_ACTION_NAMES(SWF_ACTION_NAME_ENTRY)
+#undef SWF_ACTION_NAME_ENTRY
+    actionCodes_.emplace("UnknownAction", uint32_t(SwfAction::UnknownAction));
+}
 
 uint16_t Xml2SwfContext::LookupTagCode(const char* name, bool& found) const
 {

@@ -54,6 +54,15 @@ TEST(Fixpoint, DamagedRecordsConvertToTheSameXmlTwice)
         {"record cut by the end of the data", Hex("40 00 4A 00 01 02 03")},
         // A DefineShape3 body of one byte cannot hold its character id: kept raw without one.
         {"raw body shorter than its id", Hex("C1 08 07")},
+        // A sprite's stored frame count that differs from its ShowFrame children: the sprite
+        // is written with the count of its children, and its XML gives that count.
+        {"sprite frame count", Hex("C6 09 01 00 01 00 00 00")},
+        // GetURL2 with the reserved send method 3.
+        {"reserved send method", Hex("05 03 9A 01 00 C0 00")},
+        // A Try whose catch block is there without actions.
+        {"empty catch block", Hex("0D 03 8F 08 00 01 01 00 00 00 00 00 00 07 00")},
+        // A Push of a NaN whose bits its text does not keep.
+        {"NaN with payload", Hex("0D 03 96 09 00 06 00 00 F8 7F 01 00 00 00 00")},
     };
     for (const Case& c : cases)
         ExpectFixpoint(qorvtest::MovieBytes(c.records, 10, false), c.name);

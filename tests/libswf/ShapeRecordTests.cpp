@@ -190,8 +190,8 @@ TEST(SwfShape, BothDirections)
              auto* styles = Change();
              styles->StateNewStyles = true;
              for (uint32_t rgb : {0x11000000u, 0x22000000u, 0x33000000u})
-                 styles->FillStyles.PushOwned(Solid(rgb));
-             styles->LineStyles.PushOwned(new SwfLineStyle(20, SwfColor(0x44000000)));
+                 styles->FillStyles().PushOwned(Solid(rgb));
+             styles->LineStyles().PushOwned(new SwfLineStyle(20, SwfColor(0x44000000)));
              s.PushOwned(styles);
              auto* use = Change();
              use->StateFillStyle0 = use->StateLineStyle = true;
@@ -214,7 +214,7 @@ TEST(SwfShape, NewStylesInsideDefineShape4AreLineStyle2)
     SwfShape built(false);
     auto* styles = Change(false);
     styles->StateNewStyles = true;
-    styles->LineStyles.PushOwned(Line2(20, 0x08, 0, 0, new SwfBitmapFillStyle(SwfFillStyle::Clipped, 4, SwfMatrix())));
+    styles->LineStyles().PushOwned(Line2(20, 0x08, 0, 0, new SwfBitmapFillStyle(SwfFillStyle::Clipped, 4, SwfMatrix())));
     built.PushOwned(styles);
     auto* use = Change(false);
     use->StateLineStyle = true;
@@ -244,6 +244,25 @@ TEST(SwfShape, ReadingStopsAtTheEndRecord)
     qorvtest::Reader unterminated(Hex("00 D8 64"));
     SwfShape cut(true);
     EXPECT_EQ(qorvtest::ErrorCode([&] { cut.Read(unterminated.ctx, nullptr); }), 3);
+}
+
+TEST(SwfShape, RecordsStaySmall)
+{
+    // A style change can take 6 bits of a file, so its footprint bounds the memory that a
+    // hostile shape needs: the new style arrays exist only in records that carry them.
+    static_assert(sizeof(SwfStyleChange) <= 40);
+    static_assert(sizeof(SwfLine) <= 24);
+    static_assert(sizeof(SwfCurve) <= 32);
+    // Fill style 0 set with 0-bit indexes, then a record with new styles (one solid fill).
+    qorvtest::Reader r(Hex("00 09 00 01 00 11 22 33 00 10 00"));
+    r.ctx.AllowNewStyles = true;
+    SwfShape shape(true);
+    shape.Read(r.ctx, nullptr);
+    ASSERT_EQ(shape.GetCount(), 2u);
+    EXPECT_EQ(static_cast<SwfStyleChange*>(shape.Get(0))->GetNewStyles(), nullptr);
+    const SwfNewStyles* styles = static_cast<SwfStyleChange*>(shape.Get(1))->GetNewStyles();
+    ASSERT_NE(styles, nullptr);
+    EXPECT_EQ(styles->FillStyles.GetCount(), 1u);
 }
 
 TEST(SwfShape, ValuesThatDoNotFitTheirFieldsAreRefused)

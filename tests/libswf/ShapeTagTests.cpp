@@ -201,7 +201,7 @@ TEST(ShapeTags, MorphShape2WritesTheOffsetOfWhatItWrites)
     Bytes stored = Hex("03 00 40 A3 C0 A0 A0 48 A0 50 28 46 00 40 03 20 00 00 40 00 00 03 20 02 E7 03 00 00 01 00 FF 00 00 FF 00"
                        "00 FF FF 01 14 00 28 00 00 00 00 00 00 FF FF FF FF FF 11 0C CA 29 D8 64 00 11 04 EA 14 6C B2 00");
     auto tag = qorvtest::ReadTagBody<SwfDefineMorphShape2>(stored);
-    EXPECT_EQ(tag->Offset, 999u); // held as read
+    EXPECT_EQ(tag->Offset, 0x20u); // the offset that writing stores, not the one read
     Bytes written = qorvtest::WriteTagBody(*tag);
     EXPECT_EQ(written[24], 0x20);
     EXPECT_EQ(written[25], 0x00);
@@ -209,6 +209,7 @@ TEST(ShapeTags, MorphShape2WritesTheOffsetOfWhatItWrites)
     tag->MorphFillStyles.PushOwned(MorphSolid(0, 0));
     written = qorvtest::WriteTagBody(*tag);
     EXPECT_EQ(written[24], 0x20 + 9);
+    EXPECT_EQ(tag->Offset, 0x20u + 9);
     auto back = qorvtest::ReadTagBody<SwfDefineMorphShape2>(written);
     EXPECT_EQ(back->Offset, 0x20u + 9);
     EXPECT_EQ(qorvtest::Describe(back->EndEdges), qorvtest::Describe(tag->EndEdges));
@@ -225,7 +226,7 @@ TEST(ShapeTags, WhatDefineShapeCannotHold)
     auto withNewStyles = [](SwfShapeTagBase& tag) {
         tag.Edges.PushOwned(Change(true, [](SwfStyleChange& c) {
             c.StateNewStyles = true;
-            c.FillStyles.PushOwned(Solid(0));
+            c.FillStyles().PushOwned(Solid(0));
         }));
     };
     SwfDefineShape plain;
@@ -318,7 +319,7 @@ TEST(ShapeTags, DependenciesInTheOrderOfTheirParts)
     shape.LineStyles.PushOwned(line);
     shape.Edges.PushOwned(Change(false, [](SwfStyleChange& c) {
         c.StateNewStyles = true;
-        c.FillStyles.PushOwned(new SwfBitmapFillStyle(SwfFillStyle::Clipped, 7, SwfMatrix()));
+        c.FillStyles().PushOwned(new SwfBitmapFillStyle(SwfFillStyle::Clipped, 7, SwfMatrix()));
     }));
     SwfIdArray ids;
     shape.CollectDependencies(ids);

@@ -179,8 +179,12 @@ inline std::string Describe(const libswf::SwfShapeRecord* record)
             o << " f1=" << s->FillStyle1;
         if (s->StateLineStyle)
             o << " l=" << s->LineStyle;
-        if (s->StateNewStyles)
-            o << " new " << Describe(s->FillStyles) << ' ' << Describe(s->LineStyles);
+        if (s->StateNewStyles) {
+            // Arrays never created describe as the empty arrays that reading creates.
+            const SwfNewStyles* styles = s->GetNewStyles();
+            o << " new " << (styles ? Describe(styles->FillStyles) : Describe(SwfFillStyles())) << ' '
+              << (styles ? Describe(styles->LineStyles) : Describe(SwfLineStyles(true)));
+        }
         o << " ]";
     }
     return o.str();
