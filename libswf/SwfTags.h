@@ -23,10 +23,9 @@
     SWF_BITMAP_TAG_CLASSES(X)           \
     SWF_SOUND_VIDEO_TAG_CLASSES(X)      \
     SWF_ASSET_TAG_CLASSES(X)            \
+    SWF_SPRITE_TAG_CLASSES(X)           \
     SWF_SHAPE_TAG_CLASSES(X)            \
     SWF_FONT_TAG_CLASSES(X)             \
     SWF_FONT_INFO_TAG_CLASSES(X)        \
     SWF_TEXT_TAG_CLASSES(X)             \
-    SWF_SPRITE_TAG_CLASSES(X)           \
-    SWF_SHAPE_TAG_CLASSES(X)            \
     /* end of the tag classes */

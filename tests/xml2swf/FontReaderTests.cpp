@@ -225,7 +225,7 @@ TEST(FontReading, FontInformationAndFontFiles)
     EXPECT_TRUE(withData->HasFontData);
     EXPECT_EQ(withData->FontData.GetCount(), 2u);
 
-    auto name = TagAs<SwfDefineFontName>(R"(<DefineFontName FontId="5" Name="A&amp;B" Copyright="(c)"/>)");
+    auto name = TagAs<SwfDefineFontName>(R"x(<DefineFontName FontId="5" Name="A&amp;B" Copyright="(c)"/>)x");
     EXPECT_EQ(name->FontId, 5);
     EXPECT_EQ(name->Name.View(), "A&B");
     EXPECT_EQ(name->Copyright.View(), "(c)");
