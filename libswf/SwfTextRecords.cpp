@@ -81,7 +81,9 @@ uint32_t SwfTextRecord::Size(SwfIoContext& ctx)
 void SwfTextRecord::Read(SwfIoContext& ctx, const SwfTag* tag)
 {
     SwfInputStream& in = ctx.GetInputStream();
-    Flags = in.ReadU8();
+    // Writing always sets the record type bit; a record read without it is held with it,
+    // so that the record shows what it writes.
+    Flags = in.ReadU8() | kRecordType;
     if (HasFont()) {
         FontId = in.ReadU16();
         ctx.RegisterIdField(&FontId, tag);

@@ -35,7 +35,8 @@ public:
 };
 
 // TEXTRECORD. The flags byte says which fields are present; the record type bit (0x80) is
-// always written set. A record holds at most 255 glyph entries (its count is one byte).
+// always written set, and set on reading too. A record holds at most 255 glyph entries
+// (its count is one byte).
 class SwfTextRecord : public SwfStruct {
 public:
     enum FlagBits : uint8_t {

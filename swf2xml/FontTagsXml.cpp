@@ -302,8 +302,11 @@ void WriteDefineEditTextXml(std::string& output, const SwfDefineEditText& tag, i
     if (tag.HasTextColor)
         element.AddHexAttribute("Color", tag.TextColor.GetRgba());
     if (tag.HasLayout) {
+        // A value without a word is written as its number, so that it is not lost.
         if (tag.Align < 4)
             element.AddAttribute("Align", kAlignWords[tag.Align]);
+        else
+            element.AddIntAttribute("Align", tag.Align);
         element.AddUInt16Attribute("LeftMargin", tag.LeftMargin);
         element.AddUInt16Attribute("RightMargin", tag.RightMargin);
         element.AddUInt16Attribute("Indent", tag.Indent);

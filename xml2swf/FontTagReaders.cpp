@@ -415,10 +415,12 @@ std::unique_ptr<SwfDefineEditText> ReadDefineEditTextXml(const XmlNode& element,
             tag->HasTextColor = true;
         } else if (EqualsIgnoreCase(name, "Align")) {
             std::string_view value = ValueOf(a);
-            tag->Align = EqualsIgnoreCase(value, "Right")     ? 1
+            // A value without a word is written as its number; any other text gives 0.
+            tag->Align = EqualsIgnoreCase(value, "Left")      ? 0
+                         : EqualsIgnoreCase(value, "Right")   ? 1
                          : EqualsIgnoreCase(value, "Center")  ? 2
                          : EqualsIgnoreCase(value, "Justify") ? 3
-                                                              : 0;
+                                                              : ParseByteText(value);
         }
     });
     return tag;

@@ -137,6 +137,7 @@ TEST(TextRecords, RecordTypeBitIsAlwaysWritten)
     records.Read(r.ctx, nullptr);
     ASSERT_EQ(records.GetCount(), 1u);
     EXPECT_EQ(records.Get(0)->FontId, 5);
+    EXPECT_EQ(records.Get(0)->Flags, 0x88);
     Bytes written = qorvtest::WriteWith([&](SwfIoContext& ctx) { records.Write(ctx); });
     EXPECT_EQ(qorvtest::ToHex(written), "88 05 00 F0 00 00 00");
 }

@@ -268,7 +268,7 @@ TEST(FontTagXml, StaticTexts)
         </TextRecord>
     </TextRecords>
 </DefineText>)"},
-        {"DefineText2: offsets and colour; a record read without its type bit",
+        {"DefineText2: offsets and colour; a record read without its type bit shows the bit it is written with",
          FromBody<SwfDefineText2>("02 00 10 00 00 01 02 87 11 22 33 44 FB FF 0A 00 00 08 03 00 C8 00 00 00"), R"(
 <DefineText2 Id="2">
     <Bounds MaxX="0" MaxY="0" MinX="0" MinY="0" />
@@ -280,7 +280,7 @@ TEST(FontTagXml, StaticTexts)
             <GlyphEntries>
             </GlyphEntries>
         </TextRecord>
-        <TextRecord FontId="3" Height="200" Type="false">
+        <TextRecord FontId="3" Height="200" Type="true">
             <GlyphEntries>
             </GlyphEntries>
         </TextRecord>
@@ -306,7 +306,7 @@ TEST(FontTagXml, EditTexts)
     </InitialText>
 </DefineEditText>)";
     std::string badAlign = std::string(R"(
-<DefineEditText Id="1" LeftMargin="0" RightMargin="0" Indent="0" Leading="0" VarName="">
+<DefineEditText Id="1" Align="5" LeftMargin="0" RightMargin="0" Indent="0" Leading="0" VarName="">
     <Bounds MaxX="0" MaxY="0" MinX="0" MinY="0" />)") + kNoFlags + R"(
     <InitialText>
         <![CDATA[]]>
@@ -328,7 +328,7 @@ TEST(FontTagXml, EditTexts)
         // The body holds the height of a font class too; it is written so as not to be lost.
         {"a font class without a font: FontHeight and FontClass, no FontId",
          FromBody<SwfDefineEditText>("01 00 10 00 00 80 46 00 F0 00 76 00"), classOnly.c_str()},
-        {"an align value above 3 writes no Align", FromBody<SwfDefineEditText>("01 00 10 00 00 20 05 00 00 00 00 00 00 00 00 00"),
+        {"an align value without a word is written as its number", FromBody<SwfDefineEditText>("01 00 10 00 00 20 05 00 00 00 00 00 00 00 00 00"),
          badAlign.c_str()},
     });
 }

@@ -115,6 +115,7 @@ const Body kBodies[] = {
     {SwfTag::DefineEditText, "0B 00 10 00 FF 3B 03 00 F0 00 FF 00 00 FF 0A 00 02 14 00 28 00 05 00 FE FF 76 00 3C 62 3E 00"},
     {SwfTag::DefineEditText, "0C 00 10 00 80 80 46 00 F0 00 76 00 00"},
     {SwfTag::DefineEditText, "0D 00 10 00 80 44 00 5D 5D 3E 00"},
+    {SwfTag::DefineEditText, "0E 00 10 00 80 20 05 00 00 00 00 00 00 00 00 00 00"},
 };
 
 Bytes FamilyMovie()
@@ -309,6 +310,7 @@ TEST(FontReading, EditTexts)
     EXPECT_TRUE(full->HasMaxLength);
     EXPECT_EQ(full->MaxLength, 5);
     EXPECT_EQ(full->Align, 0);
+    EXPECT_EQ(TagAs<SwfDefineEditText>(R"(<DefineEditText Align="5"/>)")->Align, 5);
     EXPECT_FALSE(full->HasLayout); // no Leading
     EXPECT_EQ(full->Indent, 3);
     EXPECT_TRUE(full->ReadOnly && full->AutoSize && full->NoSelect);
