@@ -5,6 +5,7 @@
 #include "ButtonsXml.h"
 #include "ControlTagsXml.h"
 #include "DisplayListXml.h"
+#include "FontTagsXml.h"
 #include "ActionsXml.h"
 #include "MediaTagsXml.h"
 #include "MorphShapesXml.h"

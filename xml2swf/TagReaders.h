@@ -5,6 +5,7 @@
 #include "ButtonReaders.h"
 #include "ControlTagReaders.h"
 #include "DisplayListReaders.h"
+#include "FontTagReaders.h"
 #include "ActionReaders.h"
 #include "MediaTagReaders.h"
 #include "MorphShapeReaders.h"

@@ -256,6 +256,12 @@ TEST(ReadingRules, Numbers)
     EXPECT_EQ(ParseNumber<int32_t>("5 "), 0);
     EXPECT_EQ(ParseNumber<int16_t>("-32768"), -32768);
     EXPECT_EQ(ParseNumber<int16_t>("32768"), 0);
+    EXPECT_EQ(ParseNumber<uint16_t>("-65535"), 1);
+    EXPECT_EQ(ParseNumber<uint16_t>("-65536"), 0);
+    // A long text with a stray character ends the reading without overflowing anywhere.
+    EXPECT_EQ(ParseNumber<int16_t>("!15000"), 0);
+    EXPECT_EQ(ParseNumber<uint16_t>("\r15000"), 0);
+    EXPECT_EQ(ParseNumber<int16_t>("0000000000012"), 12);
     EXPECT_EQ(ParseFloat("1e+010"), 1e10f);
     EXPECT_EQ(ParseFloat("inf"), 0.0f);
     EXPECT_EQ(ParseFloat("nan"), 0.0f);
