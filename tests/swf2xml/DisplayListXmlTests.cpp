@@ -11,21 +11,15 @@
 #include "ButtonsXml.h"
 #include "DisplayListXml.h"
 #include "Swf2Xml.h"
+#include "XmlTestSupport.h"
 #include "SwfActions.h"
 #include "SwfException.h"
 
 using namespace libswf;
 using namespace xml2swf;
+using qorvtest::Xml;
 
 namespace {
-
-std::string Xml(const SwfTag& tag)
-{
-    std::string out;
-    Swf2XmlContext ctx;
-    WriteTagXml(out, tag, 0, ctx);
-    return out;
-}
 
 int XmlErrorCode(const std::function<void(std::string&)>& write)
 {

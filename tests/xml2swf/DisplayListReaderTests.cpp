@@ -19,6 +19,7 @@
 #include "SwfException.h"
 #include "SwfOutputStream.h"
 #include "TestSupport.h"
+#include "XmlTestSupport.h"
 #include "Xml2Swf.h"
 
 using namespace libswf;
@@ -26,65 +27,13 @@ using namespace xml2swf;
 using qorvtest::Bytes;
 using qorvtest::Hex;
 using qorvtest::ToHex;
+using qorvtest::MovieOf;
+using qorvtest::Tag;
+using qorvtest::TagAs;
+using qorvtest::ThroughXml;
+using qorvtest::WriteErrorCode;
 
 namespace {
-
-SwfTagPtr Tag(std::string text)
-{
-    Xml2SwfContext ctx;
-    XmlErrorInfo error;
-    SwfTagPtr tag;
-    std::vector<char> buffer(text.begin(), text.end());
-    buffer.push_back('\0');
-    ConvertXmlToTag(buffer.data(), tag, ctx, error);
-    return tag;
-}
-
-template <class T>
-std::shared_ptr<T> TagAs(std::string text)
-{
-    auto tag = std::dynamic_pointer_cast<T>(Tag(std::move(text)));
-    EXPECT_TRUE(tag) << "not read as the expected class";
-    return tag;
-}
-
-// Loads the movie, writes each tag as XML under a Movie root, reads that text back and
-// saves the movie read.
-Bytes ThroughXml(const Bytes& movieBytes)
-{
-    SwfMovieSafe movie;
-    movie.Parse(movieBytes.data(), movieBytes.size());
-    std::string xml = "<Movie SwfVersion=\"" + std::to_string(movie.version) +
-                      "\" Width=\"550\" Height=\"400\" FrameRate=\"12\" IsCompressed=\"false\">";
-    Swf2XmlContext writeCtx;
-    for (const SwfTagPtr& tag : movie.tags.GetTags()) {
-        EXPECT_FALSE(tag->IsRaw()) << "tag " << tag->GetCode() << " was kept raw";
-        WriteTagXml(xml, *tag, 1, writeCtx);
-    }
-    xml += "\n</Movie>";
-    std::vector<char> buffer(xml.begin(), xml.end());
-    buffer.push_back('\0');
-    Xml2SwfContext ctx;
-    XmlErrorInfo error;
-    std::shared_ptr<SwfMovieSafe> read;
-    EXPECT_TRUE(ConvertXmlToMovie(read, error, ctx, buffer.data(), nullptr)) << error.message;
-    if (!read)
-        return {};
-    SwfMemorySink sink;
-    EXPECT_EQ(read->WriteOrThrow(sink, 0), 0);
-    return sink.bytes;
-}
-
-Bytes MovieOf(uint8_t version, std::initializer_list<SwfTagPtr> tags)
-{
-    SwfMovieSafe movie(version, 11000, 8000, 12.0f, false);
-    for (const SwfTagPtr& tag : tags)
-        movie.tags.AddTag(tag, false);
-    movie.tags.AddTag(std::make_shared<SwfEnd>(), false);
-    SwfMemorySink sink;
-    EXPECT_EQ(movie.WriteOrThrow(sink, 0), 0);
-    return sink.bytes;
-}
 
 template <class T>
 std::shared_ptr<SwfFilter> Filter(uint8_t id, std::shared_ptr<T> object)
@@ -168,16 +117,6 @@ SwfButtonRecord* Record(uint8_t states, uint16_t id, uint16_t depth)
     r->CharacterId = id;
     r->Depth = depth;
     return r;
-}
-
-int WriteErrorCode(SwfTag& tag, uint8_t version = 10)
-{
-    try {
-        qorvtest::WriteTagRecord(tag, version);
-    } catch (const SwfException& e) {
-        return e.GetCode();
-    }
-    return 0;
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "Swf2Xml.h"
 #include "SwfOutputStream.h"
 #include "TestSupport.h"
+#include "XmlTestSupport.h"
 #include "Xml2Swf.h"
 
 using namespace libswf;
@@ -20,76 +21,13 @@ using namespace xml2swf;
 using qorvtest::Bytes;
 using qorvtest::Hex;
 using qorvtest::ToHex;
+using qorvtest::Record;
+using qorvtest::Tag;
+using qorvtest::TagAs;
+using qorvtest::ThroughXml;
+using qorvtest::Xml;
 
 namespace {
-
-SwfTagPtr Tag(std::string text)
-{
-    Xml2SwfContext ctx;
-    XmlErrorInfo error;
-    SwfTagPtr tag;
-    std::vector<char> buffer(text.begin(), text.end());
-    buffer.push_back('\0');
-    ConvertXmlToTag(buffer.data(), tag, ctx, error);
-    return tag;
-}
-
-template <class T>
-std::shared_ptr<T> TagAs(std::string text)
-{
-    auto tag = std::dynamic_pointer_cast<T>(Tag(std::move(text)));
-    EXPECT_TRUE(tag) << "not read as the expected class";
-    return tag;
-}
-
-std::string Xml(const SwfTag& tag)
-{
-    std::string out;
-    Swf2XmlContext ctx;
-    WriteTagXml(out, tag, 0, ctx);
-    return out;
-}
-
-Bytes Record(uint16_t code, const char* bodyHex)
-{
-    Bytes body = Hex(bodyHex);
-    Bytes r;
-    if (body.size() >= 63) {
-        uint16_t h = uint16_t(code << 6 | 0x3F);
-        r = {uint8_t(h), uint8_t(h >> 8), uint8_t(body.size()), uint8_t(body.size() >> 8), uint8_t(body.size() >> 16),
-             uint8_t(body.size() >> 24)};
-    } else {
-        uint16_t h = uint16_t(code << 6 | body.size());
-        r = {uint8_t(h), uint8_t(h >> 8)};
-    }
-    r.insert(r.end(), body.begin(), body.end());
-    return r;
-}
-
-// Loads the movie, writes each tag as XML under a Movie root, reads that text back and
-// saves the movie read.
-Bytes ThroughXml(const Bytes& movieBytes)
-{
-    SwfMovieSafe movie;
-    movie.Parse(movieBytes.data(), movieBytes.size());
-    std::string xml = "<Movie SwfVersion=\"" + std::to_string(movie.version) +
-                      "\" Width=\"550\" Height=\"400\" FrameRate=\"12\" IsCompressed=\"false\">";
-    Swf2XmlContext writeCtx;
-    for (const SwfTagPtr& tag : movie.tags.GetTags())
-        WriteTagXml(xml, *tag, 1, writeCtx);
-    xml += "\n</Movie>";
-    std::vector<char> buffer(xml.begin(), xml.end());
-    buffer.push_back('\0');
-    Xml2SwfContext ctx;
-    XmlErrorInfo error;
-    std::shared_ptr<SwfMovieSafe> read;
-    EXPECT_TRUE(ConvertXmlToMovie(read, error, ctx, buffer.data(), nullptr)) << error.message;
-    if (!read)
-        return {};
-    SwfMemorySink sink;
-    EXPECT_EQ(read->WriteOrThrow(sink, 0), 0);
-    return sink.bytes;
-}
 
 // Bodies in the form the model writes them, of every tag of the family.
 struct Body {
@@ -122,7 +60,7 @@ Bytes FamilyMovie()
 {
     Bytes records;
     for (const Body& b : kBodies) {
-        Bytes r = Record(b.code, b.hex);
+        Bytes r = Record(b.code, Hex(b.hex));
         records.insert(records.end(), r.begin(), r.end());
     }
     return qorvtest::MovieBytes(records, 8);

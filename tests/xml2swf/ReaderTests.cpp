@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "ControlTagReaders.h"
+#include "XmlTestSupport.h"
 #include "SwfControlTags.h"
 #include "Xml2Swf.h"
 
 using namespace libswf;
 using namespace xml2swf;
+using qorvtest::Tag;
+using qorvtest::TagAs;
 
 namespace {
 
@@ -36,24 +39,6 @@ Converted Convert(std::string text)
     c.ok = ConvertXmlToMovie(c.movie, c.error, ctx, buffer.data(), &progress);
     c.progress = progress.calls;
     return c;
-}
-
-// Reads one tag element.
-SwfTagPtr Tag(std::string text)
-{
-    Xml2SwfContext ctx;
-    XmlErrorInfo error;
-    SwfTagPtr tag;
-    std::vector<char> buffer(text.begin(), text.end());
-    buffer.push_back('\0');
-    ConvertXmlToTag(buffer.data(), tag, ctx, error);
-    return tag;
-}
-
-template <class T>
-std::shared_ptr<T> TagAs(std::string text)
-{
-    return std::dynamic_pointer_cast<T>(Tag(std::move(text)));
 }
 
 } // namespace
