@@ -14,8 +14,11 @@ uint8_t SwfButtonRecord::GetFlagsByte() const
     uint8_t flags = uint8_t((StateUp ? FlagStateUp : 0) | (StateOver ? FlagStateOver : 0) |
                             (StateDown ? FlagStateDown : 0) | (HitTest ? FlagHitTest : 0) |
                             (HasFilterList ? FlagHasFilterList : 0) | (HasBlendMode ? FlagHasBlendMode : 0));
-    if ((flags & 0x0F) == 0)
-        flags |= 0x0F;
+    // A record never starts with the list's end byte: one with nothing set is shown in all
+    // four states. A record with only its filter or blend bit (read from a file) keeps its
+    // states as they are.
+    if (flags == 0)
+        flags = 0x0F;
     return flags;
 }
 
