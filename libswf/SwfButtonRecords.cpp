@@ -14,11 +14,9 @@ uint8_t SwfButtonRecord::GetFlagsByte() const
     uint8_t flags = uint8_t((StateUp ? FlagStateUp : 0) | (StateOver ? FlagStateOver : 0) |
                             (StateDown ? FlagStateDown : 0) | (HitTest ? FlagHitTest : 0) |
                             (HasFilterList ? FlagHasFilterList : 0) | (HasBlendMode ? FlagHasBlendMode : 0));
-    // A record never starts with the list's end byte: one with nothing set is shown in all
-    // four states. A record with only its filter or blend bit (read from a file) keeps its
-    // states as they are.
-    if (flags == 0)
-        flags = 0x0F;
+    // A record never starts with the list's end byte: one without a state is shown in all four.
+    if ((flags & 0x0F) == 0)
+        flags |= 0x0F;
     return flags;
 }
 
@@ -39,6 +37,11 @@ void SwfButtonRecord::Read(SwfIoContext& ctx, const SwfTag* tag)
 {
     SwfInputStream& in = ctx.GetInputStream();
     uint8_t flags = in.ReadU8();
+    // A record without a state of its own is shown in all four, as it will be written (its
+    // flags byte must not be the list's end byte); reading it so keeps what is shown and what
+    // is written the same.
+    if ((flags & 0x0F) == 0)
+        flags |= 0x0F;
     StateUp = flags & FlagStateUp;
     StateOver = flags & FlagStateOver;
     StateDown = flags & FlagStateDown;

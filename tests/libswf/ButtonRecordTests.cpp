@@ -193,24 +193,25 @@ TEST(SwfButtonRecord, RecordsOfBothButtonTags)
 
 TEST(SwfButtonRecord, RecordWithoutStateIsWrittenWithAllFour)
 {
-    // A flags byte of 0 would end the list: a record with nothing set is shown in all states.
-    SwfButtonRecord record;
-    record.CharacterId = 5;
-    record.Depth = 1;
-    EXPECT_EQ(ToHex(WriteRecord(record, kButton2)), "0F 05 00 01 00 00 00");
-    EXPECT_FALSE(record.StateUp) << "the record itself is not changed";
-    SwfButtonRecord read;
-    ReadRecord(read, Hex("0F 05 00 01 00 00 00"), kButton2);
-    EXPECT_TRUE(read.StateUp && read.StateOver && read.StateDown && read.HitTest);
-
-    // A record whose byte is not 0 keeps its states, none included: a file may hold one with
-    // only its filter bit, and it must come back as it was.
-    record.HasFilterList = true;
-    EXPECT_EQ(ToHex(WriteRecord(record, kButton2)), "10 05 00 01 00 00 00 00");
-    SwfButtonRecord filtered;
-    ReadRecord(filtered, Hex("10 05 00 01 00 00 00 00"), kButton2);
-    EXPECT_FALSE(filtered.StateUp || filtered.StateOver || filtered.StateDown || filtered.HitTest);
-    EXPECT_TRUE(filtered.HasFilterList);
+    // A flags byte of 0 would end the list.
+    for (auto [filters, bytes] : {std::pair{false, "0F 05 00 01 00 00 00"}, std::pair{true, "1F 05 00 01 00 00 00 00"}}) {
+        SwfButtonRecord record;
+        record.CharacterId = 5;
+        record.Depth = 1;
+        record.HasFilterList = filters;
+        EXPECT_EQ(ToHex(WriteRecord(record, kButton2)), ToHex(Hex(bytes)));
+        EXPECT_FALSE(record.StateUp) << "the record itself is not changed";
+        SwfButtonRecord read;
+        ReadRecord(read, Hex(bytes), kButton2);
+        EXPECT_TRUE(read.StateUp && read.StateOver && read.StateDown && read.HitTest);
+    }
+    // Read from a file without a state (only a reserved, filter or blend bit), a record shows
+    // the four states it will be written with.
+    for (const char* bytes : {"40 05 00 01 00 00 00", "20 05 00 01 00 00 00 05"}) {
+        SwfButtonRecord read;
+        ReadRecord(read, Hex(bytes), kButton2);
+        EXPECT_TRUE(read.StateUp && read.StateOver && read.StateDown && read.HitTest) << bytes;
+    }
 }
 
 TEST(SwfButtonRecords, ListEndsWithZeroByte)
