@@ -7,11 +7,16 @@
 
 #include "SwfAssetTags.h"
 #include "SwfBitmapTags.h"
+#include "SwfButtonTags.h"
 #include "SwfControlTags.h"
+#include "SwfDisplayListTags.h"
+#include "SwfFontInfoTags.h"
+#include "SwfFontTags.h"
 #include "SwfShapeTags.h"
 #include "SwfSoundVideoTags.h"
 #include "SwfSpriteTags.h"
 #include "SwfTag.h"
+#include "SwfTextTags.h"
 
 // One line per family, each ending with a backslash, so that families added on different
 // branches merge line by line.
@@ -21,5 +26,10 @@
     SWF_SOUND_VIDEO_TAG_CLASSES(X)      \
     SWF_ASSET_TAG_CLASSES(X)            \
     SWF_SPRITE_TAG_CLASSES(X)           \
+    SWF_DISPLAY_LIST_TAG_CLASSES(X)     \
+    SWF_BUTTON_TAG_CLASSES(X)           \
     SWF_SHAPE_TAG_CLASSES(X)            \
+    SWF_FONT_TAG_CLASSES(X)             \
+    SWF_FONT_INFO_TAG_CLASSES(X)        \
+    SWF_TEXT_TAG_CLASSES(X)             \
     /* end of the tag classes */

@@ -98,6 +98,41 @@ Bytes WriteTagBody(libswf::SwfTag& tag, uint8_t version)
     return Bytes(record.begin() + header, record.end());
 }
 
+Bytes Record(uint16_t code, const Bytes& body, bool longForm)
+{
+    Bytes r;
+    if (body.size() < 63 && !longForm) {
+        uint16_t h = uint16_t(code << 6 | body.size());
+        r = {uint8_t(h), uint8_t(h >> 8)};
+    } else {
+        uint16_t h = uint16_t(code << 6 | 0x3F);
+        uint32_t n = uint32_t(body.size());
+        r = {uint8_t(h), uint8_t(h >> 8), uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(n >> 24)};
+    }
+    r.insert(r.end(), body.begin(), body.end());
+    return r;
+}
+
+Bytes Cat(std::initializer_list<Bytes> parts)
+{
+    Bytes all;
+    for (const Bytes& p : parts)
+        all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+std::string BodyHex(libswf::SwfTag& tag, uint8_t version) { return ToHex(WriteTagBody(tag, version)); }
+
+int WriteErrorCode(libswf::SwfTag& tag, uint8_t version)
+{
+    try {
+        WriteTagRecord(tag, version);
+    } catch (const libswf::SwfException& e) {
+        return e.GetCode();
+    }
+    return 0;
+}
+
 Bytes MovieBytes(const Bytes& records, uint8_t version, bool withEnd)
 {
     // FWS, version, length; RECT 0..11000 x 0..8000 (9 bytes); 12 fps; 1 frame.

@@ -54,6 +54,15 @@ Bytes WriteTagBody(libswf::SwfTag& tag, uint8_t version = 10);
 // Runs write(ctx) over a writing context and returns what it wrote.
 Bytes WriteWith(const std::function<void(libswf::SwfIoContext&)>& write, uint8_t version = 10);
 
+// A tag record: the short header, or the long one when asked or when the body needs it.
+Bytes Record(uint16_t code, const Bytes& body, bool longForm = false);
+// The parts one after the other.
+Bytes Cat(std::initializer_list<Bytes> parts);
+// The body a tag writes, in hex.
+std::string BodyHex(libswf::SwfTag& tag, uint8_t version = 10);
+// The code of the SwfException that sizing and writing the tag throws; 0 when none.
+int WriteErrorCode(libswf::SwfTag& tag, uint8_t version = 10);
+
 // A whole movie: header, rectangle, rate, count, then the given tag records.
 Bytes MovieBytes(const Bytes& records, uint8_t version = 10, bool withEnd = true);
 // Loads a movie from bytes and saves it uncompressed.

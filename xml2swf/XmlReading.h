@@ -9,7 +9,9 @@
 #include <boost/lexical_cast.hpp>
 
 #include <cstdint>
+#include <limits>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "SwfBase.h"
@@ -52,10 +54,21 @@ bool HasAttribute(const XmlNode* node, const char* name);
 template <class T>
 T ParseNumber(std::string_view text)
 {
-    T value{};
-    if (text.empty() || !boost::conversion::try_lexical_convert(text.data(), text.size(), value))
+    if constexpr (std::is_integral_v<T> && sizeof(T) == 2) {
+        // The converter's own 16-bit path multiplies in int and overflows on long texts;
+        // 16-bit values are read as 64-bit ones and brought into range here.
+        int64_t wide = ParseNumber<int64_t>(text);
+        if (wide >= std::numeric_limits<T>::min() && wide <= std::numeric_limits<T>::max())
+            return T(wide);
+        if (std::is_unsigned_v<T> && wide < 0 && -wide <= std::numeric_limits<T>::max())
+            return T(wide); // negated in the type's width
         return T{};
-    return value;
+    } else {
+        T value{};
+        if (text.empty() || !boost::conversion::try_lexical_convert(text.data(), text.size(), value))
+            return T{};
+        return value;
+    }
 }
 // Floats: as ParseNumber, and infinities and NaN are unreadable (0).
 float ParseFloat(std::string_view text);

@@ -200,3 +200,14 @@ TEST(ConsoleProgress, PrintsOnlyAfterHalfAPercent)
     silent.OnProgress(0.5);
     EXPECT_EQ(quiet.str(), "");
 }
+
+TEST(ConsoleConversion, TheShippedSampleComesBackAsItIs)
+{
+    TempDir dir;
+    std::string sample = std::string(QORV_SOURCE_DIR) + "/samples/sample.xml";
+    Result toSwf = RunConsole({sample, "-o", dir / "sample.swf"});
+    ASSERT_EQ(toSwf.status, 0) << toSwf.out;
+    Result toXml = RunConsole({dir / "sample.swf"});
+    ASSERT_EQ(toXml.status, 0) << toXml.out;
+    EXPECT_EQ(ReadText(dir / "sample.xml"), ReadText(sample));
+}

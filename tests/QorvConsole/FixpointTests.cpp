@@ -54,6 +54,12 @@ TEST(Fixpoint, DamagedRecordsConvertToTheSameXmlTwice)
         {"record cut by the end of the data", Hex("40 00 4A 00 01 02 03")},
         // A DefineShape3 body of one byte cannot hold its character id: kept raw without one.
         {"raw body shorter than its id", Hex("C1 08 07")},
+        // DefineButton2 records without a state of their own: one with only its blend-mode
+        // bit, one with only a reserved bit.
+        {"button records with no state", qorvtest::Record(34, Hex("01 00 00 00 00 20 02 00 01 00 00 00 05 40 03 00 01 00 00 00 00"))},
+        // A DefineButton2 record with only its blend-mode bit: no state of its own, and it
+        // keeps having none (it was written as shown in all four states).
+        {"button record with no state", qorvtest::Record(34, Hex("01 00 00 00 00 20 02 00 01 00 00 00 05 00"))},
         // A sprite's stored frame count that differs from its ShowFrame children: the sprite
         // is written with the count of its children, and its XML gives that count.
         {"sprite frame count", Hex("C6 09 01 00 01 00 00 00")},

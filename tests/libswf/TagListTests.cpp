@@ -9,30 +9,11 @@
 using namespace libswf;
 using qorvtest::Bytes;
 using qorvtest::Hex;
+using qorvtest::Cat;
+using qorvtest::Record;
 
 namespace {
-Bytes Record(uint16_t code, const Bytes& body, bool forceLong = false)
-{
-    Bytes r;
-    if (body.size() < 63 && !forceLong) {
-        uint16_t h = uint16_t(code << 6 | body.size());
-        r = {uint8_t(h), uint8_t(h >> 8)};
-    } else {
-        uint16_t h = uint16_t(code << 6 | 0x3F);
-        uint32_t n = uint32_t(body.size());
-        r = {uint8_t(h), uint8_t(h >> 8), uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(n >> 24)};
-    }
-    r.insert(r.end(), body.begin(), body.end());
-    return r;
-}
 
-Bytes Cat(std::initializer_list<Bytes> parts)
-{
-    Bytes all;
-    for (const Bytes& p : parts)
-        all.insert(all.end(), p.begin(), p.end());
-    return all;
-}
 } // namespace
 
 TEST(SwfTagHeader, ShortAndLongForms)

@@ -11,19 +11,13 @@
 #include "Swf2Xml.h"
 #include "SwfException.h"
 #include "TestSupport.h"
+#include "XmlTestSupport.h"
 
 using namespace libswf;
 using namespace xml2swf;
+using qorvtest::Xml;
 
 namespace {
-
-std::string Xml(const SwfTag& tag, int depth = 0)
-{
-    std::string out;
-    Swf2XmlContext ctx;
-    WriteTagXml(out, tag, depth, ctx);
-    return out;
-}
 
 // The code of the SwfException that writing the tag throws; 0 when none.
 int XmlErrorCode(const SwfTag& tag)

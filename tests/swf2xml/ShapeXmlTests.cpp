@@ -12,20 +12,14 @@
 #include "Swf2Xml.h"
 #include "SwfException.h"
 #include "TestSupport.h"
+#include "XmlTestSupport.h"
 
 using namespace libswf;
 using namespace xml2swf;
 using qorvtest::Hex;
+using qorvtest::Xml;
 
 namespace {
-
-std::string Xml(const SwfTag& tag, int depth = 0)
-{
-    std::string out;
-    Swf2XmlContext ctx;
-    WriteTagXml(out, tag, depth, ctx);
-    return out;
-}
 
 int XmlErrorCode(const SwfTag& tag)
 {

@@ -6,9 +6,11 @@
 #include "Swf2Xml.h"
 #include "SwfControlTags.h"
 #include "TestSupport.h"
+#include "XmlTestSupport.h"
 
 using namespace libswf;
 using namespace xml2swf;
+using qorvtest::Xml;
 
 namespace {
 
@@ -18,14 +20,6 @@ struct Collect : ISwf2XmlConversionTarget, IProgressReporter {
     void Write(const std::string& text) override { pieces.push_back(text); }
     void OnProgress(double f) override { progress.push_back(f); }
 };
-
-std::string Xml(const SwfTag& tag, int depth = 0)
-{
-    std::string out;
-    Swf2XmlContext ctx;
-    WriteTagXml(out, tag, depth, ctx);
-    return out;
-}
 
 } // namespace
 

@@ -14,10 +14,12 @@
 #include "SwfControlTags.h"
 #include "SwfOutputStream.h"
 #include "TestSupport.h"
+#include "XmlTestSupport.h"
 #include "Xml2Swf.h"
 
 using namespace libswf;
 using namespace xml2swf;
+using qorvtest::Tag;
 
 namespace {
 
@@ -70,17 +72,6 @@ const T& One(const std::string& element, SwfActionList& list)
 std::vector<unsigned char> Payload(const SwfActionUnknown& a)
 {
     return {a.payload.begin(), a.payload.end()};
-}
-
-SwfTagPtr Tag(std::string text)
-{
-    Xml2SwfContext ctx;
-    XmlErrorInfo error;
-    SwfTagPtr tag;
-    std::vector<char> buffer(text.begin(), text.end());
-    buffer.push_back('\0');
-    ConvertXmlToTag(buffer.data(), tag, ctx, error);
-    return tag;
 }
 
 uint64_t BitsOf(double d)

@@ -14,6 +14,7 @@
 #include "SwfException.h"
 #include "SwfOutputStream.h"
 #include "TestSupport.h"
+#include "XmlTestSupport.h"
 #include "Xml2Swf.h"
 
 using namespace libswf;
@@ -21,100 +22,16 @@ using namespace xml2swf;
 using qorvtest::Bytes;
 using qorvtest::Hex;
 using qorvtest::ToHex;
+using qorvtest::BodyHex;
+using qorvtest::Cat;
+using qorvtest::Record;
+using qorvtest::Tag;
+using qorvtest::TagAs;
+using qorvtest::ThroughXml;
+using qorvtest::WriteErrorCode;
+using qorvtest::Xml;
 
 namespace {
-
-SwfTagPtr Tag(std::string text)
-{
-    Xml2SwfContext ctx;
-    XmlErrorInfo error;
-    SwfTagPtr tag;
-    std::vector<char> buffer(text.begin(), text.end());
-    buffer.push_back('\0');
-    ConvertXmlToTag(buffer.data(), tag, ctx, error);
-    return tag;
-}
-
-template <class T>
-std::shared_ptr<T> TagAs(std::string text)
-{
-    auto tag = std::dynamic_pointer_cast<T>(Tag(std::move(text)));
-    EXPECT_TRUE(tag) << "not read as the expected class";
-    return tag;
-}
-
-std::string Xml(const SwfTag& tag)
-{
-    std::string out;
-    Swf2XmlContext ctx;
-    WriteTagXml(out, tag, 0, ctx);
-    return out;
-}
-
-std::string BodyHex(SwfTag& tag) { return ToHex(qorvtest::WriteTagBody(tag)); }
-
-// The code of the SwfException that sizing and writing the tag throws; 0 when none.
-int WriteErrorCode(SwfTag& tag)
-{
-    try {
-        qorvtest::WriteTagRecord(tag);
-    } catch (const SwfException& e) {
-        return e.GetCode();
-    }
-    return 0;
-}
-
-// A tag record in the short form, or in the long form when asked or needed.
-Bytes Record(uint16_t code, const char* bodyHex, bool longForm = false)
-{
-    Bytes body = Hex(bodyHex);
-    Bytes r;
-    if (longForm || body.size() >= 63) {
-        uint16_t h = uint16_t(code << 6 | 0x3F);
-        r = {uint8_t(h), uint8_t(h >> 8), uint8_t(body.size()), uint8_t(body.size() >> 8), uint8_t(body.size() >> 16),
-             uint8_t(body.size() >> 24)};
-    } else {
-        uint16_t h = uint16_t(code << 6 | body.size());
-        r = {uint8_t(h), uint8_t(h >> 8)};
-    }
-    r.insert(r.end(), body.begin(), body.end());
-    return r;
-}
-
-Bytes Records(std::initializer_list<Bytes> records)
-{
-    Bytes all;
-    for (const Bytes& r : records)
-        all.insert(all.end(), r.begin(), r.end());
-    return all;
-}
-
-// Loads the movie, writes each tag as XML under a Movie root, reads that text back and
-// saves the movie read; also gives the XML text.
-Bytes ThroughXml(const Bytes& movieBytes, std::string* xmlOut = nullptr)
-{
-    SwfMovieSafe movie;
-    movie.Parse(movieBytes.data(), movieBytes.size());
-    std::string xml = "<Movie SwfVersion=\"" + std::to_string(movie.version) +
-                      "\" Width=\"550\" Height=\"400\" FrameRate=\"12\" IsCompressed=\"false\">";
-    Swf2XmlContext writeCtx;
-    for (const SwfTagPtr& tag : movie.tags.GetTags())
-        WriteTagXml(xml, *tag, 1, writeCtx);
-    xml += "\n</Movie>";
-    if (xmlOut)
-        *xmlOut = xml;
-    std::vector<char> buffer(xml.begin(), xml.end());
-    buffer.push_back('\0');
-    Xml2SwfContext ctx;
-    XmlErrorInfo error;
-    std::shared_ptr<SwfMovieSafe> read;
-    EXPECT_TRUE(ConvertXmlToMovie(read, error, ctx, buffer.data(), nullptr)) << error.message;
-    if (!read)
-        return {};
-    SwfMemorySink sink;
-    EXPECT_EQ(read->WriteOrThrow(sink, 0), 0);
-    return sink.bytes;
-}
 
 size_t Count(const std::string& text, const std::string& what)
 {
@@ -516,16 +433,16 @@ TEST(MediaReaders, NamesEndAtANul)
 // Small movies of each family go through XML and come back byte for byte.
 TEST(MediaMovies, BitmapsComeBackWhole)
 {
-    Bytes records = Records({
-        Record(8, "FF D8 FF DB FF D9"),
-        Record(6, "01 00 FF D8 FF D9"),
-        Record(21, "02 00 FF D8 FF D9"),
-        Record(35, "03 00 04 00 00 00 FF D8 FF D9 78 9C 03 00"),
-        Record(90, "04 00 02 00 00 00 00 01 FF D8 78 9C"),
-        Record(20, "05 00 03 02 00 02 00 01 78 9C 00", true),
-        Record(20, "07 00 04 01 00 01 00 78", true),
-        Record(36, "06 00 05 01 00 01 00 78 9C", true),
-        Record(1, ""),
+    Bytes records = Cat({
+        Record(8, Hex("FF D8 FF DB FF D9")),
+        Record(6, Hex("01 00 FF D8 FF D9")),
+        Record(21, Hex("02 00 FF D8 FF D9")),
+        Record(35, Hex("03 00 04 00 00 00 FF D8 FF D9 78 9C 03 00")),
+        Record(90, Hex("04 00 02 00 00 00 00 01 FF D8 78 9C")),
+        Record(20, Hex("05 00 03 02 00 02 00 01 78 9C 00"), true),
+        Record(20, Hex("07 00 04 01 00 01 00 78"), true),
+        Record(36, Hex("06 00 05 01 00 01 00 78 9C"), true),
+        Record(1, Hex("")),
     });
     Bytes movie = qorvtest::MovieBytes(records);
     std::string xml;
@@ -535,25 +452,25 @@ TEST(MediaMovies, BitmapsComeBackWhole)
 
 TEST(MediaMovies, SoundsAndVideoComeBackWhole)
 {
-    Bytes records = Records({
-        Record(14, "01 00 2F 40 1F 00 00 FF FB 90"),
+    Bytes records = Cat({
+        Record(14, Hex("01 00 2F 40 1F 00 00 FF FB 90")),
         // Formats the model reads without a word.
-        Record(14, "02 00 40 00 00 00 00 AA"),
-        Record(14, "03 00 56 01 00 00 00"),
-        Record(14, "04 00 B2 FF FF FF FF 01 02"),
+        Record(14, Hex("02 00 40 00 00 00 00 AA")),
+        Record(14, Hex("03 00 56 01 00 00 00")),
+        Record(14, Hex("04 00 B2 FF FF FF FF 01 02")),
         // Formats the model keeps raw (7 and 8, as in G.711 movies) pass as their bytes.
-        Record(14, "05 00 72 01 00 00 00 AA"),
-        Record(14, "06 00 82 02 00 00 00 BB"),
-        Record(18, "0F 2F 80 04 FF FF"),
-        Record(45, "0A 1A 00 01"),
-        Record(19, "FF FB 90 00", true),
-        Record(15, "01 00 0C 03 00 02 00 00 00 00 00 80 FF 7F 10 00 00 00 00 00 00 80"),
-        Record(15, "05 00 3F 01 00 00 00 02 00 00 00 05 00 00"),
-        Record(89, "73 6E 64 00 28 00"),
-        Record(60, "09 00 02 00 40 01 F0 00 05 04"),
-        Record(61, "09 00 00 00 AA BB"),
-        Record(61, "09 00 01 00"),
-        Record(1, ""),
+        Record(14, Hex("05 00 72 01 00 00 00 AA")),
+        Record(14, Hex("06 00 82 02 00 00 00 BB")),
+        Record(18, Hex("0F 2F 80 04 FF FF")),
+        Record(45, Hex("0A 1A 00 01")),
+        Record(19, Hex("FF FB 90 00"), true),
+        Record(15, Hex("01 00 0C 03 00 02 00 00 00 00 00 80 FF 7F 10 00 00 00 00 00 00 80")),
+        Record(15, Hex("05 00 3F 01 00 00 00 02 00 00 00 05 00 00")),
+        Record(89, Hex("73 6E 64 00 28 00")),
+        Record(60, Hex("09 00 02 00 40 01 F0 00 05 04")),
+        Record(61, Hex("09 00 00 00 AA BB")),
+        Record(61, Hex("09 00 01 00")),
+        Record(1, Hex("")),
     });
     Bytes movie = qorvtest::MovieBytes(records);
     std::string xml;
@@ -565,16 +482,16 @@ TEST(MediaMovies, SoundsAndVideoComeBackWhole)
 
 TEST(MediaMovies, AssetsSymbolsScenesAndDataComeBackWhole)
 {
-    Bytes records = Records({
-        Record(56, "02 00 01 00 61 00 02 00 62 63 00"),
+    Bytes records = Cat({
+        Record(56, Hex("02 00 01 00 61 00 02 00 62 63 00")),
         // ImportAssets is kept as its bytes when read from a file.
-        Record(57, "6C 69 62 00 01 00 03 00 78 00"),
-        Record(71, "6C 69 62 00 01 00 01 00 04 00 79 00"),
-        Record(76, "02 00 00 00 4D 61 69 6E 00 05 00 42 00"),
-        Record(78, "05 00 78 00 05 5F 00 00 0F A0 00"),
-        Record(86, "01 00 53 63 65 6E 65 20 31 00 01 00 61 00"),
-        Record(87, "07 00 00 00 00 00 01 02 03"),
-        Record(1, ""),
+        Record(57, Hex("6C 69 62 00 01 00 03 00 78 00")),
+        Record(71, Hex("6C 69 62 00 01 00 01 00 04 00 79 00")),
+        Record(76, Hex("02 00 00 00 4D 61 69 6E 00 05 00 42 00")),
+        Record(78, Hex("05 00 78 00 05 5F 00 00 0F A0 00")),
+        Record(86, Hex("01 00 53 63 65 6E 65 20 31 00 01 00 61 00")),
+        Record(87, Hex("07 00 00 00 00 00 01 02 03")),
+        Record(1, Hex("")),
     });
     Bytes movie = qorvtest::MovieBytes(records, 10);
     std::string xml;

@@ -9,11 +9,14 @@
 #include "ControlTagReaders.h"
 #include "SwfAction.h"
 #include "SwfTagNames.h"
+#include "XmlTestSupport.h"
 #include "SwfControlTags.h"
 #include "Xml2Swf.h"
 
 using namespace libswf;
 using namespace xml2swf;
+using qorvtest::Tag;
+using qorvtest::TagAs;
 
 namespace {
 
@@ -39,24 +42,6 @@ Converted Convert(std::string text)
     c.ok = ConvertXmlToMovie(c.movie, c.error, ctx, buffer.data(), &progress);
     c.progress = progress.calls;
     return c;
-}
-
-// Reads one tag element.
-SwfTagPtr Tag(std::string text)
-{
-    Xml2SwfContext ctx;
-    XmlErrorInfo error;
-    SwfTagPtr tag;
-    std::vector<char> buffer(text.begin(), text.end());
-    buffer.push_back('\0');
-    ConvertXmlToTag(buffer.data(), tag, ctx, error);
-    return tag;
-}
-
-template <class T>
-std::shared_ptr<T> TagAs(std::string text)
-{
-    return std::dynamic_pointer_cast<T>(Tag(std::move(text)));
 }
 
 } // namespace
@@ -384,6 +369,12 @@ TEST(ReadingRules, Numbers)
     EXPECT_EQ(ParseNumber<int32_t>("5 "), 0);
     EXPECT_EQ(ParseNumber<int16_t>("-32768"), -32768);
     EXPECT_EQ(ParseNumber<int16_t>("32768"), 0);
+    EXPECT_EQ(ParseNumber<uint16_t>("-65535"), 1);
+    EXPECT_EQ(ParseNumber<uint16_t>("-65536"), 0);
+    // A long text with a stray character ends the reading without overflowing anywhere.
+    EXPECT_EQ(ParseNumber<int16_t>("!15000"), 0);
+    EXPECT_EQ(ParseNumber<uint16_t>("\r15000"), 0);
+    EXPECT_EQ(ParseNumber<int16_t>("0000000000012"), 12);
     EXPECT_EQ(ParseFloat("1e+010"), 1e10f);
     EXPECT_EQ(ParseFloat("inf"), 0.0f);
     EXPECT_EQ(ParseFloat("nan"), 0.0f);

@@ -16,6 +16,7 @@
 #include "SwfException.h"
 #include "SwfOutputStream.h"
 #include "TestSupport.h"
+#include "XmlTestSupport.h"
 #include "Xml2Swf.h"
 
 using namespace libswf;
@@ -23,42 +24,14 @@ using namespace xml2swf;
 using qorvtest::Bytes;
 using qorvtest::Describe;
 using qorvtest::ToHex;
+using qorvtest::BodyHex;
+using qorvtest::Tag;
+using qorvtest::TagAs;
+using qorvtest::ThroughXml;
+using qorvtest::WriteErrorCode;
+using qorvtest::Xml;
 
 namespace {
-
-SwfTagPtr Tag(std::string text)
-{
-    Xml2SwfContext ctx;
-    XmlErrorInfo error;
-    SwfTagPtr tag;
-    std::vector<char> buffer(text.begin(), text.end());
-    buffer.push_back('\0');
-    EXPECT_TRUE(ConvertXmlToTag(buffer.data(), tag, ctx, error)) << error.message;
-    return tag;
-}
-
-template <class T>
-std::shared_ptr<T> TagAs(std::string text)
-{
-    auto tag = std::dynamic_pointer_cast<T>(Tag(std::move(text)));
-    EXPECT_TRUE(tag) << "not read as the expected class";
-    return tag;
-}
-
-std::string Xml(const SwfTag& tag)
-{
-    std::string out;
-    Swf2XmlContext ctx;
-    WriteTagXml(out, tag, 0, ctx);
-    return out;
-}
-
-std::string BodyHex(SwfTag& tag) { return ToHex(qorvtest::WriteTagBody(tag)); }
-
-int WriteErrorCode(SwfTag& tag)
-{
-    return qorvtest::ErrorCode([&] { qorvtest::WriteTagRecord(tag); });
-}
 
 // The records of the edges of a DefineShape element holding the given Edges children.
 std::shared_ptr<SwfDefineShape> ShapeWithEdges(const std::string& fills, const std::string& edges)
@@ -81,33 +54,6 @@ SwfMorphLineStyle2& MorphLine2(SwfDefineMorphShape2& tag, uint32_t i)
 }
 
 SwfStyleChange& ChangeAt(SwfShape& shape, uint32_t i) { return dynamic_cast<SwfStyleChange&>(*shape.Get(i)); }
-
-// Loads the movie, writes each tag as XML under a Movie root, reads that text back and
-// saves the movie read; also gives the XML text.
-Bytes ThroughXml(const Bytes& movieBytes, std::string* xmlOut = nullptr)
-{
-    SwfMovieSafe movie;
-    movie.Parse(movieBytes.data(), movieBytes.size());
-    std::string xml = "<Movie SwfVersion=\"" + std::to_string(movie.version) +
-                      "\" Width=\"550\" Height=\"400\" FrameRate=\"12\" IsCompressed=\"false\">";
-    Swf2XmlContext writeCtx;
-    for (const SwfTagPtr& tag : movie.tags.GetTags())
-        WriteTagXml(xml, *tag, 1, writeCtx);
-    xml += "\n</Movie>";
-    if (xmlOut)
-        *xmlOut = xml;
-    std::vector<char> buffer(xml.begin(), xml.end());
-    buffer.push_back('\0');
-    Xml2SwfContext ctx;
-    XmlErrorInfo error;
-    std::shared_ptr<SwfMovieSafe> read;
-    EXPECT_TRUE(ConvertXmlToMovie(read, error, ctx, buffer.data(), nullptr)) << error.message;
-    if (!read)
-        return {};
-    SwfMemorySink sink;
-    EXPECT_EQ(read->WriteOrThrow(sink, 0), 0);
-    return sink.bytes;
-}
 
 } // namespace
 
