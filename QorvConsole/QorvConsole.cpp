@@ -2,7 +2,9 @@
 
 #include <boost/program_options.hpp>
 
+#include <algorithm>
 #include <iostream>
+#include <new>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -62,6 +64,53 @@ std::vector<char> ReadFileToBuffer(const std::string& path)
     return buffer;
 }
 
+namespace {
+
+// Room for the text of a movie's tags. A string that grows by doubling copies its text at
+// every growth, which for a large movie costs a fifth of the conversion. Before each tag the
+// text of the tags still to come is estimated from the text per body byte of those written
+// so far, and the string is given room for it at once (at least doubling, so that it never
+// grows more often than by doubling). Capacity that is never written costs address space,
+// not memory.
+class TextRoom {
+public:
+    TextRoom(std::string& output, const SwfTagList::Tags& tags) : output_(output), start_(output.size())
+    {
+        for (const SwfTagPtr& tag : tags)
+            remaining_ += Weight(*tag);
+    }
+
+    void BeforeTag(const SwfTag& tag)
+    {
+        const double ratio = done_ > 0 ? std::min(double(output_.size() - start_) / double(done_), kMaxRatio) : kFirstRatio;
+        if (double(output_.capacity() - output_.size()) < double(Weight(tag)) * ratio) {
+            size_t wanted = output_.size() + size_t(double(remaining_) * ratio * 1.125) + 4096;
+            try {
+                output_.reserve(std::max(wanted, 2 * output_.capacity()));
+            } catch (const std::bad_alloc&) {
+                // The string grows as it can.
+            }
+        }
+        done_ += Weight(tag);
+        remaining_ -= Weight(tag);
+    }
+
+private:
+    // Text per body byte: a guess before any tag was written, and a bound for the estimate.
+    static constexpr double kFirstRatio = 4.0;
+    static constexpr double kMaxRatio = 32.0;
+
+    // A tag's body bytes as read, and a little for the element itself.
+    static uint64_t Weight(const SwfTag& tag) { return uint64_t(tag.cachedSize) + 16; }
+
+    std::string& output_;
+    size_t start_;
+    uint64_t done_ = 0;
+    uint64_t remaining_ = 0;
+};
+
+} // namespace
+
 void WriteMovieXml(xml2swf::IProgressReporter* reporter, int level, xml2swf::Swf2XmlContext& ctx, std::string& output,
                    const SwfMovieSafe& movie)
 {
@@ -79,7 +128,9 @@ void WriteMovieXml(xml2swf::IProgressReporter* reporter, int level, xml2swf::Swf
     xml2swf::AppendFloat(output, movie.frameRate);
     output += movie.compressed ? "\" IsCompressed=\"true\">" : "\" IsCompressed=\"false\">";
     const SwfTagList::Tags& tags = movie.tags.GetTags();
+    TextRoom room(output, tags);
     for (size_t i = 0; i < tags.size(); ++i) {
+        room.BeforeTag(*tags[i]);
         xml2swf::WriteTagXml(output, *tags[i], level + 1, ctx);
         if (reporter)
             reporter->OnProgress(double(i + 1) / double(tags.size()));
