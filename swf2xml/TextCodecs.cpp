@@ -57,14 +57,26 @@ size_t Indentation(int depth)
     return depth > 0 ? size_t(depth) * kIndentWidth : 0;
 }
 
+// The two characters of every 12-bit value, first character first.
+struct Base64Pairs {
+    char text[4096][2];
+    constexpr Base64Pairs() : text()
+    {
+        for (int v = 0; v < 4096; ++v) {
+            text[v][0] = kBase64Alphabet[v >> 6];
+            text[v][1] = kBase64Alphabet[v & 63];
+        }
+    }
+};
+
+constexpr Base64Pairs kBase64Pairs;
+
 // Writes the 4 characters of one full group of 3 bytes.
 inline void EncodeGroup(const unsigned char* in, char* out)
 {
     uint32_t v = uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | in[2];
-    out[0] = kBase64Alphabet[v >> 18];
-    out[1] = kBase64Alphabet[(v >> 12) & 63];
-    out[2] = kBase64Alphabet[(v >> 6) & 63];
-    out[3] = kBase64Alphabet[v & 63];
+    std::memcpy(out, kBase64Pairs.text[v >> 12], 2);
+    std::memcpy(out + 2, kBase64Pairs.text[v & 0xFFF], 2);
 }
 
 // Writes the 4 padded characters of a final group of 1 or 2 bytes.
@@ -200,15 +212,13 @@ size_t AppendBase64Block(std::string& out, const unsigned char* data, size_t n, 
     size_t lines = (characters + kBase64LineLength - 1) / kBase64LineLength;
     size_t total = 1 + characters + lines * (indent + 1) + indent;
     size_t start = out.size();
-    out.resize(start + total);
+    out.append(total, ' '); // the indentation of every line, and of the section's end
     char* p = out.data() + start;
     *p++ = '\n';
     for (size_t at = 0; at < n; at += kBytesPerLine) {
-        std::memset(p, ' ', indent);
         p = EncodeBase64(data + at, std::min(kBytesPerLine, n - at), p + indent);
         *p++ = '\n';
     }
-    std::memset(p, ' ', indent);
     return total;
 }
 
