@@ -155,6 +155,29 @@ void WriteDefineShape4Xml(std::string& output, const SwfDefineShape4& tag, int d
 void WriteShapeRecordsXml(std::string& output, const SwfShape& records, int depth, bool newStyles)
 {
     for (const SwfShapeRecord* record : records) {
+        // By the record's type first, which names its class.
+        switch (record->GetType()) {
+        case SwfShapeRecord::StraightEdge:
+            if (auto* line = SwfCast<const SwfLine>(record)) {
+                WriteLineXml(output, *line, depth);
+                continue;
+            }
+            break;
+        case SwfShapeRecord::CurvedEdge:
+            if (auto* curve = SwfCast<const SwfCurve>(record)) {
+                WriteCurveXml(output, *curve, depth);
+                continue;
+            }
+            break;
+        case SwfShapeRecord::StyleChange:
+            if (auto* change = SwfCast<const SwfStyleChange>(record)) {
+                WriteStyleChangeXml(output, *change, depth, newStyles);
+                continue;
+            }
+            break;
+        default:
+            break;
+        }
         if (auto* line = dynamic_cast<const SwfLine*>(record))
             WriteLineXml(output, *line, depth);
         else if (auto* curve = dynamic_cast<const SwfCurve*>(record))

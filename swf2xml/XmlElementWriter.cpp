@@ -119,6 +119,24 @@ void XmlElementWriter::CloseEmpty()
 void XmlElementWriter::AddRawAttribute(const char* attributeName, size_t attributeLength, std::string_view value)
 {
     std::string& out = *output;
+    if (StartTagIsLast()) {
+        // Nothing follows the start tag yet: ' name="value">' takes the place of its ">",
+        // written into room filled with blanks.
+        const size_t at = out.size() - 1;
+        out.append(attributeLength + value.size() + 4, ' ');
+        char* p = out.data() + at;
+        *p++ = ' ';
+        std::memcpy(p, attributeName, attributeLength);
+        p += attributeLength;
+        *p++ = '=';
+        *p++ = '"';
+        std::memcpy(p, value.data(), value.size());
+        p += value.size();
+        *p++ = '"';
+        *p = '>';
+        insertPosition = out.size() - 1;
+        return;
+    }
     if (attributeLength + value.size() <= kShortPiece) {
         // ' name="value"' built in one piece.
         char text[2 * kShortPiece + 5];
@@ -132,16 +150,8 @@ void XmlElementWriter::AddRawAttribute(const char* attributeName, size_t attribu
         p += value.size();
         *p++ = '"';
         size_t n = size_t(p - text);
-        if (StartTagIsLast()) {
-            // Nothing follows the start tag yet: the attribute replaces its ">", which follows.
-            out.pop_back();
-            *p++ = '>';
-            out.append(text, n + 1);
-            insertPosition = out.size() - 1;
-        } else {
-            out.insert(insertPosition, text, n);
-            insertPosition += n;
-        }
+        out.insert(insertPosition, text, n);
+        insertPosition += n;
         return;
     }
     std::string text;
@@ -151,15 +161,8 @@ void XmlElementWriter::AddRawAttribute(const char* attributeName, size_t attribu
     text += "=\"";
     text += value;
     text += '"';
-    if (StartTagIsLast()) {
-        out.pop_back();
-        out += text;
-        out += '>';
-        insertPosition = out.size() - 1;
-    } else {
-        out.insert(insertPosition, text);
-        insertPosition += text.size();
-    }
+    out.insert(insertPosition, text);
+    insertPosition += text.size();
 }
 
 void XmlElementWriter::AddEscapedAttribute(const char* attributeName, size_t attributeLength, std::string_view value)
