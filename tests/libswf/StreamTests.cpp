@@ -43,6 +43,30 @@ TEST(SwfInputStream, BitFields)
     EXPECT_THROW(r2.in.ReadUBits(1), SwfException);
 }
 
+// Fields of every width from 0 to 32 bits, and wider ones (their low 32 bits), follow one
+// another across byte boundaries as a bit-by-bit reader takes them.
+TEST(SwfInputStream, BitFieldsOfEveryWidthAcrossBytes)
+{
+    Bytes data(200);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = uint8_t(i * 73 + 19);
+    auto bitAt = [&](uint64_t bit) { return (data[bit / 8] >> (7 - bit % 8)) & 1u; };
+    qorvtest::Reader r(data);
+    uint64_t bit = 0;
+    for (unsigned n : {0u, 1u, 7u, 8u, 9u, 31u, 32u, 3u, 40u, 16u, 24u, 5u, 33u, 2u, 17u, 0u, 30u}) {
+        uint32_t expected = 0;
+        for (unsigned k = 0; k < n; ++k)
+            expected = expected << 1 | bitAt(bit + k);
+        EXPECT_EQ(r.in.ReadUBits(n), expected) << n << " bits at bit " << bit;
+        bit += n;
+    }
+    int32_t signedField = r.in.ReadSBits(12);
+    int32_t expected = 0;
+    for (unsigned k = 0; k < 12; ++k)
+        expected = expected << 1 | int32_t(bitAt(bit + k));
+    EXPECT_EQ(signedField, expected & 0x800 ? expected - 0x1000 : expected);
+}
+
 TEST(SwfInputStream, EncodedU32)
 {
     struct Case {
