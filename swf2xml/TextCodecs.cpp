@@ -224,19 +224,40 @@ size_t AppendBase64Block(std::string& out, const unsigned char* data, size_t n, 
 
 bool Base64Decode(std::string_view text, std::vector<unsigned char>& out)
 {
-    out.clear();
-    out.reserve(text.size() / 4 * 3 + 3);
+    // At most 3 bytes per 4 characters, and 2 for a final group of 2 or 3.
+    out.resize(text.size() / 4 * 3 + 3);
+    unsigned char* p = out.data();
+    const char* s = text.data();
+    const char* end = s + text.size();
     uint32_t group = 0;
     int count = 0;
     bool padding = false;
-    for (char c : text) {
-        uint8_t v = kBase64Values[static_cast<unsigned char>(c)];
+    while (s < end) {
+        if (count == 0 && !padding && end - s >= 4) {
+            // Four characters of the alphabet in a row: one whole group (every other kind
+            // of byte has a value of 64 or more).
+            uint32_t a = kBase64Values[static_cast<unsigned char>(s[0])];
+            uint32_t b = kBase64Values[static_cast<unsigned char>(s[1])];
+            uint32_t c = kBase64Values[static_cast<unsigned char>(s[2])];
+            uint32_t d = kBase64Values[static_cast<unsigned char>(s[3])];
+            if ((a | b | c | d) < 64) {
+                uint32_t v = a << 18 | b << 12 | c << 6 | d;
+                p[0] = static_cast<unsigned char>(v >> 16);
+                p[1] = static_cast<unsigned char>(v >> 8);
+                p[2] = static_cast<unsigned char>(v);
+                p += 3;
+                s += 4;
+                continue;
+            }
+        }
+        uint8_t v = kBase64Values[static_cast<unsigned char>(*s++)];
         if (v < 64 && !padding) {
             group = group << 6 | v;
             if (++count == 4) {
-                out.push_back(static_cast<unsigned char>(group >> 16));
-                out.push_back(static_cast<unsigned char>(group >> 8));
-                out.push_back(static_cast<unsigned char>(group));
+                p[0] = static_cast<unsigned char>(group >> 16);
+                p[1] = static_cast<unsigned char>(group >> 8);
+                p[2] = static_cast<unsigned char>(group);
+                p += 3;
                 group = 0;
                 count = 0;
             }
@@ -248,11 +269,12 @@ bool Base64Decode(std::string_view text, std::vector<unsigned char>& out)
         }
     }
     if (count == 2) {
-        out.push_back(static_cast<unsigned char>(group >> 4));
+        *p++ = static_cast<unsigned char>(group >> 4);
     } else if (count == 3) {
-        out.push_back(static_cast<unsigned char>(group >> 10));
-        out.push_back(static_cast<unsigned char>(group >> 2));
+        *p++ = static_cast<unsigned char>(group >> 10);
+        *p++ = static_cast<unsigned char>(group >> 2);
     }
+    out.resize(size_t(p - out.data()));
     return true;
 }
 

@@ -101,6 +101,9 @@ TEST(Base64, DecodesSkippingWhiteSpaceAndRefusesForeignCharacters)
         {"QQ", true, "A"},
         {"QQ== \n ", true, "A"},
         {"QUJDQ", true, "ABC"}, // a lone leftover character carries no whole byte
+        {"QUJ\nDQUJDQ\tUJD", true, "ABCABCABC"}, // groups split by blanks
+        {"QUJDQUI=", true, "ABCAB"},
+        {"QUJDQUJDQUJDQQ==QUJD", false, ""},
         {"//79", true, "\xff\xfe\xfd"},
         {"", true, ""},
         {"  \n", true, ""},
