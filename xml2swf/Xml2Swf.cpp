@@ -73,26 +73,32 @@ bool CaseInsensitiveCodeMap::Find(std::string_view name, uint32_t& code) const
     }
 }
 
-Xml2SwfContext::Xml2SwfContext()
-{
-    FillTagNames();
-    FillActionNames();
-}
+Xml2SwfContext::Xml2SwfContext() : tagCodes_(&TagNames()), actionCodes_(&ActionNames()) {}
 
-void Xml2SwfContext::FillTagNames()
+const CaseInsensitiveCodeMap& Xml2SwfContext::TagNames()
 {
-#define SWF_TAG_NAME_ENTRY(code, name) tagCodes_.Add(#name, uint16_t(code));
-    SWF_TAG_NAMES(SWF_TAG_NAME_ENTRY)
+    static const CaseInsensitiveCodeMap names = [] {
+        CaseInsensitiveCodeMap map;
+#define SWF_TAG_NAME_ENTRY(code, name) map.Add(#name, uint16_t(code));
+        SWF_TAG_NAMES(SWF_TAG_NAME_ENTRY)
 #undef SWF_TAG_NAME_ENTRY
-    tagCodes_.Add("Unknown", uint16_t(1024));
+        map.Add("Unknown", uint16_t(1024));
+        return map;
+    }();
+    return names;
 }
 
-void Xml2SwfContext::FillActionNames()
+const CaseInsensitiveCodeMap& Xml2SwfContext::ActionNames()
 {
-#define SWF_ACTION_NAME_ENTRY(code, name) actionCodes_.Add(#name, uint32_t(code));
-    SWF_ACTION_NAMES(SWF_ACTION_NAME_ENTRY)
+    static const CaseInsensitiveCodeMap names = [] {
+        CaseInsensitiveCodeMap map;
+#define SWF_ACTION_NAME_ENTRY(code, name) map.Add(#name, uint32_t(code));
+        SWF_ACTION_NAMES(SWF_ACTION_NAME_ENTRY)
 #undef SWF_ACTION_NAME_ENTRY
-    actionCodes_.Add("UnknownAction", uint32_t(SwfAction::UnknownAction));
+        map.Add("UnknownAction", uint32_t(SwfAction::UnknownAction));
+        return map;
+    }();
+    return names;
 }
 
 uint16_t Xml2SwfContext::LookupTagCode(const char* name, bool& found) const
@@ -103,14 +109,14 @@ uint16_t Xml2SwfContext::LookupTagCode(const char* name, bool& found) const
 uint16_t Xml2SwfContext::LookupTagCode(std::string_view name, bool& found) const
 {
     uint32_t code = 1024;
-    found = tagCodes_.Find(name, code);
+    found = tagCodes_->Find(name, code);
     return found ? uint16_t(code) : uint16_t(1024);
 }
 
 uint32_t Xml2SwfContext::LookupActionCode(std::string_view name, bool& found) const
 {
     uint32_t code = 0xFFFFFu;
-    found = actionCodes_.Find(name, code);
+    found = actionCodes_->Find(name, code);
     return found ? code : 0xFFFFFu;
 }
 
@@ -182,8 +188,8 @@ inline bool Is(char c, uint8_t byteClass) { return (kScanClasses[uint8_t(c)] & b
 
 const char* SkipPast(const char* p, const char* end, std::string_view terminator)
 {
-    const char* found = std::search(p, end, terminator.begin(), terminator.end());
-    return found == end ? nullptr : found + terminator.size();
+    const void* found = memmem(p, size_t(end - p), terminator.data(), terminator.size());
+    return found ? static_cast<const char*>(found) + terminator.size() : nullptr;
 }
 
 NestingScan ScanNesting(const char* text, size_t size, int maxDepth)

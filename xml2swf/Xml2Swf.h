@@ -60,11 +60,12 @@ public:
     int nesting = 0;
 
 private:
-    void FillTagNames();
-    void FillActionNames();
+    // The maps are built once and shared by every context.
+    static const CaseInsensitiveCodeMap& TagNames();
+    static const CaseInsensitiveCodeMap& ActionNames();
 
-    CaseInsensitiveCodeMap tagCodes_;
-    CaseInsensitiveCodeMap actionCodes_;
+    const CaseInsensitiveCodeMap* tagCodes_;
+    const CaseInsensitiveCodeMap* actionCodes_;
 };
 
 // Counts one level of container nesting for its lifetime; refuses depths beyond the

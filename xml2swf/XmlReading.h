@@ -64,6 +64,28 @@ T ParseNumber(std::string_view text)
             return T(wide); // negated in the type's width
         return T{};
     } else {
+        if constexpr (std::is_integral_v<T> && sizeof(T) >= 4) {
+            // Up to nine digits with an optional minus, what the writer gives, read here
+            // with the converter's result: in range, or negated in an unsigned type's width.
+            size_t digits = text.size() - (!text.empty() && text[0] == '-');
+            if (digits >= 1 && digits <= 9) {
+                int64_t magnitude = 0;
+                bool plain = true;
+                for (char c : text.substr(text.size() - digits)) {
+                    plain = plain && c >= '0' && c <= '9';
+                    magnitude = magnitude * 10 + (c - '0');
+                }
+                if (plain) {
+                    bool negative = digits != text.size();
+                    if (std::is_unsigned_v<T>)
+                        return negative ? T(0) - T(magnitude) : T(magnitude);
+                    if (!negative && magnitude <= int64_t(std::numeric_limits<T>::max()))
+                        return T(magnitude);
+                    if (negative && -magnitude >= int64_t(std::numeric_limits<T>::min()))
+                        return T(-magnitude);
+                }
+            }
+        }
         T value{};
         if (text.empty() || !boost::conversion::try_lexical_convert(text.data(), text.size(), value))
             return T{};

@@ -380,3 +380,25 @@ TEST(ReadingRules, Numbers)
     EXPECT_EQ(ParseFloat("nan"), 0.0f);
     EXPECT_EQ(ParseDouble("0.1"), 0.1);
 }
+
+// Short decimal texts are read without the general converter: every text must give what
+// the converter gives.
+TEST(ReadingRules, ShortIntegersReadAsTheConverterReadsThem)
+{
+    const char* texts[] = {"0", "7", "007", "-0", "-5", "999999999", "-999999999", "000000001", "2147483647",
+                           "-2147483648", "4294967295", "4294967296", "+5", " 5", "5 ", "", "-", "--5", "1e3",
+                           "0x10", "12a", "5-", "-12a"};
+    auto converted = [](auto zero, const char* text) {
+        decltype(zero) value{};
+        std::string_view t(text);
+        if (t.empty() || !boost::conversion::try_lexical_convert(t.data(), t.size(), value))
+            return decltype(zero){};
+        return value;
+    };
+    for (const char* text : texts) {
+        EXPECT_EQ(ParseNumber<int32_t>(text), converted(int32_t(0), text)) << text;
+        EXPECT_EQ(ParseNumber<uint32_t>(text), converted(uint32_t(0), text)) << text;
+        EXPECT_EQ(ParseNumber<int64_t>(text), converted(int64_t(0), text)) << text;
+        EXPECT_EQ(ParseNumber<uint64_t>(text), converted(uint64_t(0), text)) << text;
+    }
+}
