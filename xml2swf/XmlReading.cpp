@@ -34,17 +34,9 @@ std::string_view AttributeText(const XmlNode* node, const char* name)
 
 bool HasAttribute(const XmlNode* node, const char* name) { return FindAttribute(node, name) != nullptr; }
 
-float ParseFloat(std::string_view text)
-{
-    float v = ParseNumber<float>(text);
-    return std::isfinite(v) ? v : 0.0f;
-}
+float ParseFloat(std::string_view text) { return ParseNumber<float>(text); }
 
-double ParseDouble(std::string_view text)
-{
-    double v = ParseNumber<double>(text);
-    return std::isfinite(v) ? v : 0.0;
-}
+double ParseDouble(std::string_view text) { return ParseNumber<double>(text); }
 
 uint8_t ReadByteAttribute(const XmlNode* node, const char* name)
 {

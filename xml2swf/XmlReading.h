@@ -92,7 +92,7 @@ T ParseNumber(std::string_view text)
         return value;
     }
 }
-// Floats: as ParseNumber, and infinities and NaN are unreadable (0).
+// Floats: as ParseNumber; the infinities and NaN the writer prints (inf, -inf, nan) read back.
 float ParseFloat(std::string_view text);
 double ParseDouble(std::string_view text);
 

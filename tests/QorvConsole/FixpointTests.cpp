@@ -54,6 +54,8 @@ TEST(Fixpoint, DamagedRecordsConvertToTheSameXmlTwice)
         {"record cut by the end of the data", Hex("40 00 4A 00 01 02 03")},
         // A DefineShape3 body of one byte cannot hold its character id: kept raw without one.
         {"raw body shorter than its id", Hex("C1 08 07")},
+        // CSMTextSettings whose thickness is an infinity: the XML prints -inf and reads it back.
+        {"text settings with an infinite thickness", qorvtest::Record(74, Hex("02 00 00 00 00 80 FF 00 00 0A 40 00"))},
         // DefineButton2 records without a state of their own: one with only its blend-mode
         // bit, one with only a reserved bit.
         {"button records with no state", qorvtest::Record(34, Hex("01 00 00 00 00 20 02 00 01 00 00 00 05 40 03 00 01 00 00 00 00"))},

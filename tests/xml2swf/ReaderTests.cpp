@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -376,8 +378,9 @@ TEST(ReadingRules, Numbers)
     EXPECT_EQ(ParseNumber<uint16_t>("\r15000"), 0);
     EXPECT_EQ(ParseNumber<int16_t>("0000000000012"), 12);
     EXPECT_EQ(ParseFloat("1e+010"), 1e10f);
-    EXPECT_EQ(ParseFloat("inf"), 0.0f);
-    EXPECT_EQ(ParseFloat("nan"), 0.0f);
+    EXPECT_EQ(ParseFloat("-inf"), -std::numeric_limits<float>::infinity());
+    EXPECT_TRUE(std::isnan(ParseFloat("nan")));
+    EXPECT_EQ(ParseFloat("1e+999"), 0.0f); // out of range: unreadable
     EXPECT_EQ(ParseDouble("0.1"), 0.1);
 }
 
