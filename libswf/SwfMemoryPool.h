@@ -34,7 +34,7 @@ inline void PoolFree(void* block, size_t n) noexcept;
 
 inline void* PoolAllocate(size_t n) { return ::operator new(n); }
 
-inline void PoolFree(void* block, size_t n) noexcept { ::operator delete(block, n); }
+inline void PoolFree(void* block, size_t) noexcept { ::operator delete(block); }
 
 #else
 
