@@ -1,14 +1,17 @@
-// Growable arrays, owned pointer arrays, strings and exceptions.
+// Growable arrays, owned pointer arrays, strings, the pool, work on several threads and exceptions.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "SwfBase.h"
 #include "SwfException.h"
+#include "SwfParallel.h"
 #include "TestSupport.h"
 
 using namespace libswf;
@@ -237,6 +240,33 @@ TEST(SwfMemoryPool, BlocksStayDistinctAcrossSizesAndThreads)
     for (const auto* list : {&kept, &again})
         for (const Block& b : *list)
             PoolFree(b.data, b.size);
+}
+
+TEST(ParallelFor, RunsEveryIndexOnceAndRethrowsTheEarliestFailure)
+{
+    for (unsigned threads : {1u, 4u, 64u}) {
+        std::vector<std::atomic<int>> calls(1000);
+        ParallelFor(calls.size(), threads, [&](size_t i) { calls[i].fetch_add(1); });
+        for (size_t i = 0; i < calls.size(); ++i)
+            ASSERT_EQ(calls[i].load(), 1) << "index " << i << " with " << threads << " threads";
+
+        // Failures at 700 and 300: the one at 300 is reported whichever ran first, and all
+        // work below it was done.
+        std::vector<std::atomic<int>> done(1000);
+        try {
+            ParallelFor(done.size(), threads, [&](size_t i) {
+                if (i == 700 || i == 300)
+                    throw std::runtime_error(std::to_string(i));
+                done[i].fetch_add(1);
+            });
+            FAIL() << "no exception";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "300");
+        }
+        for (size_t i = 0; i < 300; ++i)
+            ASSERT_EQ(done[i].load(), 1) << "index " << i;
+    }
+    ParallelFor(0, 8, [](size_t) { FAIL(); });
 }
 
 TEST(SwfException, CarriesCodeMessageAndPath)
