@@ -74,6 +74,28 @@ namespace {
 // it will take.
 uint64_t TagWeight(const SwfTag& tag) { return uint64_t(tag.cachedSize) + 16; }
 
+// The work of writing a tag's text, in body bytes of script: bytes that are written as
+// base64 (images, sounds, video, compiled code, raw tags) cost a small part of that.
+uint64_t WorkWeight(const SwfTag& tag)
+{
+    switch (tag.IsRaw() ? 0 : tag.GetCode()) {
+    case 0:
+    case SwfTag::DefineBits:
+    case SwfTag::JPEGTables:
+    case SwfTag::DefineSound:
+    case SwfTag::SoundStreamBlock:
+    case SwfTag::DefineBitsLossless:
+    case SwfTag::DefineBitsJPEG2:
+    case SwfTag::DefineBitsJPEG3:
+    case SwfTag::DefineBitsLossless2:
+    case SwfTag::VideoFrame:
+    case SwfTag::DoABC:
+    case SwfTag::DefineBinaryData:
+    case SwfTag::DefineBitsJPEG4: return TagWeight(tag) / 16;
+    default: return TagWeight(tag);
+    }
+}
+
 // Room for the text of a run of tags. A string that grows by doubling copies its text at
 // every growth, which for a large movie costs a fifth of the conversion. Before each tag the
 // text of the tags still to come is estimated from the text per body byte of those written
@@ -168,13 +190,18 @@ void WriteMovieXmlPieces(xml2swf::IProgressReporter* reporter, int level, xml2sw
     const SwfTagPtr* first = tags.data();
     uint64_t weight = 0;
     for (const SwfTagPtr& tag : tags)
-        weight += TagWeight(*tag);
+        weight += WorkWeight(*tag);
     const unsigned threads =
         unsigned(std::min<uint64_t>(libswf::HardwareThreads(), std::max<uint64_t>(1, weight / kWeightPerThread)));
     pieces.resize(1);
     pieces[0].clear();
     AppendMovieStart(pieces[0], level, movie);
-    if (weight < kParallelTextWeight || threads < 2 || tags.size() < 2) {
+    uint64_t largest = 0;
+    for (const SwfTagPtr& tag : tags)
+        largest = std::max(largest, WorkWeight(*tag));
+    // When one tag holds most of the movie, runs of tags cannot share the work: the tags are
+    // written in order, and the writer of that tag's long lists uses the threads instead.
+    if (weight < kParallelTextWeight || threads < 2 || tags.size() < 2 || largest * 2 > weight) {
         AppendTagRun(pieces[0], first, first + tags.size(), level, ctx, reporter, 0, tags.size());
         AppendMovieEnd(pieces[0], level);
         return;
@@ -188,7 +215,7 @@ void WriteMovieXmlPieces(xml2swf::IProgressReporter* reporter, int level, xml2sw
     std::vector<size_t> bounds{0};
     uint64_t done = 0;
     for (size_t i = 0; i < tags.size(); ++i) {
-        done += TagWeight(*tags[i]);
+        done += WorkWeight(*tags[i]);
         if (i + 1 < tags.size() && done * wantedRuns >= weight * bounds.size())
             bounds.push_back(i + 1);
     }
@@ -199,6 +226,7 @@ void WriteMovieXmlPieces(xml2swf::IProgressReporter* reporter, int level, xml2sw
     std::atomic<size_t> tagsDone{0};
     const std::thread::id caller = std::this_thread::get_id();
     libswf::ParallelFor(runs, threads, [&](size_t run) {
+        xml2swf::ParallelTextScope scope;
         xml2swf::Swf2XmlContext runContext = ctx;
         AppendTagRun(texts[run], first + bounds[run], first + bounds[run + 1], level, runContext, nullptr, 0, 0);
         const size_t count = tagsDone.fetch_add(bounds[run + 1] - bounds[run]) + (bounds[run + 1] - bounds[run]);
