@@ -196,12 +196,17 @@ void WriteMovieXmlPieces(xml2swf::IProgressReporter* reporter, int level, xml2sw
     pieces.resize(1);
     pieces[0].clear();
     AppendMovieStart(pieces[0], level, movie);
-    uint64_t largest = 0;
-    for (const SwfTagPtr& tag : tags)
+    uint64_t largest = 0, bulk = 0;
+    for (const SwfTagPtr& tag : tags) {
         largest = std::max(largest, WorkWeight(*tag));
+        if (WorkWeight(*tag) < TagWeight(*tag))
+            bulk += TagWeight(*tag);
+    }
     // When one tag holds most of the movie, runs of tags cannot share the work: the tags are
     // written in order, and the writer of that tag's long lists uses the threads instead.
-    if (weight < kParallelTextWeight || threads < 2 || tags.size() < 2 || largest * 2 > weight) {
+    // Text that is mostly base64 is written about as fast as memory takes it, and threads
+    // gain nothing there.
+    if (weight < kParallelTextWeight || threads < 2 || tags.size() < 2 || largest * 2 > weight || bulk > weight) {
         AppendTagRun(pieces[0], first, first + tags.size(), level, ctx, reporter, 0, tags.size());
         AppendMovieEnd(pieces[0], level);
         return;
