@@ -110,8 +110,14 @@ void SwfMovieSafe::Parse(const unsigned char* bytes, size_t size, bool headerOnl
     frameSize.Read(ctx);
     frameRate = float(in.ReadU16()) / 256.0f;
     frameCount = in.ReadU16();
-    if (!headerOnly)
+    if (headerOnly)
+        return;
+    // The fields that a tracker collects are listed in the order they are read, which only
+    // the reading in order keeps.
+    if (tracker)
         tags.Read(ctx, 0);
+    else
+        tags.ReadInParallel(ctx);
 }
 
 uint32_t SwfMovieSafe::CountShowFrames() const

@@ -15,6 +15,11 @@ class SwfTagList : public SwfStruct {
 public:
     using Tags = std::vector<SwfTagPtr>;
 
+    SwfTagList() = default;
+    ~SwfTagList() override;
+    SwfTagList(const SwfTagList&) = delete;
+    SwfTagList& operator=(const SwfTagList&) = delete;
+
     uint32_t GetCount() const { return uint32_t(tags_.size()); }
     const SwfTagPtr& At(uint32_t index) const { return tags_.at(index); }
     Tags& GetTags() { return tags_; }
@@ -33,12 +38,23 @@ public:
     // of the current limit. A tag whose class fails to read it is kept as a raw tag with its
     // exact bytes.
     void Read(SwfIoContext& ctx, uint32_t size);
+    // As Read to the end of the current limit, with the same tags and the same failure, for
+    // the top level of a movie read without a dependency tracker: the bodies of tags that
+    // need nothing but their own bytes are read on several threads.
+    void ReadInParallel(SwfIoContext& ctx);
     // Prepares and sizes every tag; the sum of the records' lengths.
     uint32_t GetSize(SwfIoContext& ctx);
     // Writes every tag with the sizes the last GetSize computed.
     void Write(SwfIoContext& ctx);
 
 private:
+    struct DeferredBody;
+    // Reads as Read does; with deferred given, the bodies of tags that read alone are left
+    // for later, their places in the list kept empty.
+    void ReadRecords(SwfIoContext& ctx, uint32_t size, std::vector<DeferredBody>* deferred);
+    // Drops the tags from the index on and builds the dictionary of those that stay.
+    void KeepFirst(size_t count);
+
     Tags tags_;
     std::map<uint16_t, SwfTagPtr> dictionary_;
 };

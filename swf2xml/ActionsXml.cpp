@@ -2,9 +2,12 @@
 
 #include <boost/lexical_cast.hpp>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "SwfIoContext.h"
+#include "SwfParallel.h"
 #include "SwfOutputStream.h"
 #include "TextCodecs.h"
 #include "XmlElementWriter.h"
@@ -95,10 +98,47 @@ void WriteRawPayload(std::string& output, int depth, int code, const unsigned ch
 
 } // namespace
 
+namespace {
+
+// Below this many actions a list is written on the calling thread alone.
+constexpr uint32_t kParallelActions = 2048;
+// Actions worth one more thread, and runs of actions per thread.
+constexpr uint32_t kActionsPerThread = 1024;
+constexpr unsigned kActionRunsPerThread = 4;
+
+} // namespace
+
 void WriteActionListXml(std::string& output, const SwfActionList& actions, int depth, Swf2XmlContext& ctx)
 {
-    for (const SwfAction* action : actions)
-        WriteActionXml(output, *action, depth, ctx);
+    const uint32_t count = actions.GetCount();
+    const unsigned threads = std::min<unsigned>(HardwareThreads(), count / kActionsPerThread);
+    if (count < kParallelActions || threads < 2 || InParallelText()) {
+        for (const SwfAction* action : actions)
+            WriteActionXml(output, *action, depth, ctx);
+        return;
+    }
+    // A long list (the script of a whole movie in one tag) is written as contiguous runs of
+    // actions on several threads, each into a text of its own with a context of its own that
+    // starts as the list's (an action gives the nesting back as it found it); the texts are
+    // appended in order. The error is the one of the earliest action that fails.
+    const size_t runs = size_t(threads) * kActionRunsPerThread;
+    std::vector<std::string> texts(runs);
+    SwfAction* const* items = actions.GetItems();
+    ParallelFor(runs, threads, [&](size_t run) {
+        ParallelTextScope scope;
+        Swf2XmlContext runContext = ctx;
+        const size_t first = size_t(count) * run / runs, last = size_t(count) * (run + 1) / runs;
+        for (size_t i = first; i < last; ++i)
+            WriteActionXml(texts[run], *items[i], depth, runContext);
+    });
+    size_t total = output.size();
+    for (const std::string& text : texts)
+        total += text.size();
+    output.reserve(total);
+    for (std::string& text : texts) {
+        output += text;
+        std::string().swap(text);
+    }
 }
 
 void WriteActionXml(std::string& output, const SwfAction& action, int depth, Swf2XmlContext& ctx)

@@ -8,6 +8,16 @@ namespace xml2swf {
 
 using namespace libswf;
 
+namespace {
+thread_local bool t_inParallelText = false;
+} // namespace
+
+ParallelTextScope::ParallelTextScope() : saved_(t_inParallelText) { t_inParallelText = true; }
+
+ParallelTextScope::~ParallelTextScope() { t_inParallelText = saved_; }
+
+bool InParallelText() { return t_inParallelText; }
+
 void WriteTagListXml(IProgressReporter* reporter, ISwf2XmlConversionTarget* target, Swf2XmlContext& ctx,
                      const SwfMovieSafe& movie, const int& depth)
 {

@@ -34,6 +34,21 @@ struct Swf2XmlContext {
     int nesting = 0;
 };
 
+// Marks the calling thread, for its lifetime, as one of several that write parts of one
+// text: the writers called on it write their lists on it alone instead of starting threads.
+class ParallelTextScope {
+public:
+    ParallelTextScope();
+    ~ParallelTextScope();
+    ParallelTextScope(const ParallelTextScope&) = delete;
+    ParallelTextScope& operator=(const ParallelTextScope&) = delete;
+
+private:
+    bool saved_;
+};
+// True on a thread within a ParallelTextScope.
+bool InParallelText();
+
 // Writes one element per tag of the movie, handing each tag's text to the target and
 // reporting (i+1)/n after each.
 void WriteTagListXml(IProgressReporter* reporter, ISwf2XmlConversionTarget* target, Swf2XmlContext& ctx,

@@ -10,6 +10,9 @@
 
 #include "QorvConsole.h"
 #include "SwfControlTags.h"
+#include "SwfDisplayListTags.h"
+#include "SwfFilters.h"
+#include "SwfParallel.h"
 #include "TestSupport.h"
 
 using namespace qorvconsole;
@@ -210,4 +213,139 @@ TEST(ConsoleConversion, TheShippedSampleComesBackAsItIs)
     Result toXml = RunConsole({dir / "sample.swf"});
     ASSERT_EQ(toXml.status, 0) << toXml.out;
     EXPECT_EQ(ReadText(dir / "sample.xml"), ReadText(sample));
+}
+
+namespace {
+
+// A movie of many scripts (and a sprite with one), large enough for its text to be written
+// on several threads.
+qorvtest::Bytes ManyScriptsMovie()
+{
+    using qorvtest::Bytes;
+    Bytes records;
+    auto add = [&](const Bytes& record) { records.insert(records.end(), record.begin(), record.end()); };
+    for (int i = 0; i < 600; ++i) {
+        // Push "text..." and 1.5, then Add2, Pop and the end.
+        Bytes body = {0x96};
+        std::string text(40 + i % 200, char('a' + i % 26));
+        const size_t length = 1 + text.size() + 1 + 1 + 8;
+        body.push_back(uint8_t(length & 0xFF));
+        body.push_back(uint8_t(length >> 8));
+        body.push_back(0x00);
+        body.insert(body.end(), text.begin(), text.end());
+        body.push_back(0x00);
+        body.insert(body.end(), {0x06, 0x00, 0x00, 0xF8, 0x3F, 0x00, 0x00, 0x00, 0x00});
+        body.insert(body.end(), {0x47, 0x17, 0x00});
+        add(qorvtest::Record(SwfTag::DoAction, body));
+        if (i == 300)
+            add(qorvtest::Record(SwfTag::DefineSprite, qorvtest::Cat({qorvtest::Hex("07 00 01 00"),
+                                                                      qorvtest::Record(SwfTag::DoAction, body),
+                                                                      qorvtest::Hex("40 00 00 00")})));
+        if (i % 100 == 0)
+            add(qorvtest::Hex("40 00"));
+    }
+    return qorvtest::MovieBytes(records);
+}
+
+// The text of the movie's tags written one after another, as the document holds them.
+std::string TagsInOrder(const qorvtest::Bytes& bytes, const SwfMovieSafe& movie)
+{
+    SwfMovieSafe header;
+    header.Parse(bytes.data(), bytes.size(), true);
+    xml2swf::Swf2XmlContext ctx;
+    std::string empty;
+    WriteMovieXml(nullptr, 0, ctx, empty, header);
+    const std::string end = "\n</Movie>";
+    std::string text = empty.substr(0, empty.size() - end.size());
+    for (const SwfTagPtr& tag : movie.tags.GetTags())
+        xml2swf::WriteTagXml(text, *tag, 1, ctx);
+    return text + end;
+}
+
+std::shared_ptr<SwfPlaceObject3> PlaceWithFilter(uint8_t filterId)
+{
+    auto place = std::make_shared<SwfPlaceObject3>();
+    place->ExtendedValue = SwfPlaceObject3::FlagHasFilterList;
+    auto filter = std::make_shared<SwfFilter>();
+    filter->FilterId = filterId;
+    place->Filters.Filters.push_back(filter);
+    return place;
+}
+
+std::string WriteError(const SwfMovieSafe& movie)
+{
+    try {
+        std::string xml;
+        xml2swf::Swf2XmlContext ctx;
+        WriteMovieXml(nullptr, 0, ctx, xml, movie);
+    } catch (const SwfException& e) {
+        return std::to_string(e.GetCode()) + " " + e.what();
+    }
+    return "none";
+}
+
+} // namespace
+
+TEST(ConsoleConversion, TextWrittenOnThreadsIsTheTextOfTheTagsInOrder)
+{
+    const qorvtest::Bytes bytes = ManyScriptsMovie();
+    SwfMovieSafe movie;
+    movie.Parse(bytes.data(), bytes.size());
+    const std::string expected = TagsInOrder(bytes, movie);
+
+    xml2swf::Swf2XmlContext ctx;
+    std::string xml = "left from before";
+    WriteMovieXml(nullptr, 0, ctx, xml, movie);
+    EXPECT_TRUE(xml == expected);
+    EXPECT_EQ(ctx.nesting, 0);
+
+    std::vector<std::string> pieces;
+    WriteMovieXmlPieces(nullptr, 0, ctx, pieces, movie);
+    if (libswf::HardwareThreads() > 1) {
+        EXPECT_GT(pieces.size(), 1u);
+    }
+    std::string joined;
+    for (const std::string& piece : pieces)
+        joined += piece;
+    EXPECT_TRUE(joined == expected);
+
+    TempDir dir;
+    std::ofstream(dir / "many.swf", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+    for (bool terminal : {false, true}) {
+        Result r = RunConsole({"-i", dir / "many.swf", "-o", dir / "many.xml"}, terminal);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(ReadText(dir / "many.xml") == expected) << terminal;
+    }
+}
+
+TEST(ConsoleConversion, TextWrittenOnThreadsFailsWithTheEarliestTagsError)
+{
+    const qorvtest::Bytes bytes = ManyScriptsMovie();
+    struct Case {
+        const char* name;
+        std::vector<std::pair<size_t, uint8_t>> bad; // position from the start (or the end when above 1000), filter id
+        const char* error;
+    } cases[] = {
+        {"an early and a late tag fail", {{3, 200}, {1005, 201}}, "3 filter id 200 has no name"},
+        {"only a late tag fails", {{1005, 201}}, "3 filter id 201 has no name"},
+        {"two late tags fail", {{1020, 202}, {1004, 203}}, "3 filter id 202 has no name"},
+    };
+    for (const Case& c : cases) {
+        SwfMovieSafe movie;
+        movie.Parse(bytes.data(), bytes.size());
+        SwfTagList::Tags& tags = movie.tags.GetTags();
+        for (const auto& [where, id] : c.bad) {
+            const size_t at = where > 1000 ? tags.size() - (where - 1000) : where;
+            tags.insert(tags.begin() + long(at), PlaceWithFilter(id));
+        }
+        // The error of the first tag in order that fails, as writing one tag after another gives.
+        std::string inOrder = "none";
+        try {
+            TagsInOrder(bytes, movie);
+        } catch (const SwfException& e) {
+            inOrder = std::to_string(e.GetCode()) + " " + e.what();
+        }
+        EXPECT_EQ(inOrder, c.error) << c.name;
+        EXPECT_EQ(WriteError(movie), c.error) << c.name;
+    }
 }

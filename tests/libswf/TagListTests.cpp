@@ -4,6 +4,7 @@
 
 #include "SwfControlTags.h"
 #include "SwfMovie.h"
+#include "SwfOutputStream.h"
 #include "TestSupport.h"
 
 using namespace libswf;
@@ -209,4 +210,81 @@ TEST(SwfTagList, DependencyTrackerCollectsIdsAndDropsThoseOfAFailedTag)
     ctx.RollbackTracker(mark);
     EXPECT_EQ(ids.GetCount(), 1u);
     EXPECT_EQ(depths.GetCount(), 1u);
+}
+
+namespace {
+
+// A DoAction of about n bytes: a Push of one long string, a Pop and the end.
+Bytes ScriptBody(size_t n, char fill)
+{
+    const size_t text = n < 16 ? 1 : n - 8;
+    Bytes body(text + 8, uint8_t(fill));
+    body[0] = 0x96;
+    body[1] = uint8_t((text + 2) & 0xFF);
+    body[2] = uint8_t((text + 2) >> 8);
+    body[3] = 0x00; // string
+    body[text + 4] = 0x00;
+    body[text + 5] = 0x17; // Pop
+    body[text + 6] = 0x00;
+    body.pop_back();
+    return body;
+}
+
+// What a list holds, tag by tag: code, raw or read, body length, and the bytes it writes.
+std::string DescribeTags(SwfMovieSafe& movie)
+{
+    std::string text;
+    for (const SwfTagPtr& tag : movie.tags.GetTags()) {
+        text += std::to_string(tag->GetCode()) + (tag->IsRaw() ? " raw " : " read ") + std::to_string(tag->cachedSize);
+        text += '\n';
+    }
+    return text;
+}
+
+} // namespace
+
+// Script bodies of a large movie are read on several threads after the records are split;
+// everything observable must be what the reading in order gives (a tracker forces it).
+TEST(SwfTagList, ReadingOnThreadsGivesWhatReadingInOrderGives)
+{
+    const Bytes badPush = Hex("96 05 00 2A 00 00 00 00"); // a value of type 42
+    const Bytes font = Record(SwfTag::DefineFont, Hex("01 00 02 00 10 00"));
+    const Bytes zones = Record(SwfTag::DefineFontAlignZones, Hex("01 00 80 01 11 11 22 22 02"));
+    std::vector<Bytes> parts;
+    parts.push_back(Record(SwfTag::DoAction, badPush)); // the first tag fails
+    parts.push_back(zones);                              // before its font: raw
+    parts.push_back(font);
+    parts.push_back(zones); // after it: read with the font's glyph count
+    for (int i = 0; i < 400; ++i) {
+        parts.push_back(Record(SwfTag::DoAction, ScriptBody(100 + size_t(i) * 7, char('a' + i % 26)), i % 3 == 0));
+        if (i % 50 == 7)
+            parts.push_back(Record(SwfTag::DoInitAction, Cat({Hex("05 00"), ScriptBody(300, 'x')})));
+        if (i == 123)
+            parts.push_back(Record(SwfTag::DoAction, Cat({ScriptBody(40, 'y'), badPush})));
+        if (i == 200) // a sprite whose script stays with it
+            parts.push_back(Record(SwfTag::DefineSprite, Cat({Hex("07 00 01 00"), Record(SwfTag::DoAction, ScriptBody(60, 's')), Hex("00 00")})));
+    }
+    parts.push_back(Record(SwfTag::DoInitAction, Cat({Hex("06 00"), badPush}))); // the last tag fails
+    Bytes records;
+    for (const Bytes& part : parts)
+        records.insert(records.end(), part.begin(), part.end());
+    // Complete with an End tag, and cut inside the last script's body.
+    for (bool withEnd : {true, false}) {
+        Bytes movie = qorvtest::MovieBytes(withEnd ? records : Bytes(records.begin(), records.end() - 3), 10, withEnd);
+        SwfMovieSafe inOrder, onThreads;
+        SwfDependencyTracker tracker;
+        inOrder.Parse(movie.data(), movie.size(), false, &tracker);
+        onThreads.Parse(movie.data(), movie.size());
+        ASSERT_GT(onThreads.tags.GetCount(), 400u);
+        EXPECT_EQ(DescribeTags(onThreads), DescribeTags(inOrder)) << withEnd;
+        EXPECT_TRUE(onThreads.tags.At(0)->IsRaw());
+        EXPECT_TRUE(onThreads.tags.At(1)->IsRaw());
+        EXPECT_FALSE(onThreads.tags.At(3)->IsRaw());
+        EXPECT_EQ(onThreads.tags.FindCharacter(1), onThreads.tags.At(2));
+        EXPECT_EQ(onThreads.tags.FindCharacter(7)->GetCode(), SwfTag::DefineSprite);
+        SwfMemorySink a, b;
+        ASSERT_EQ(inOrder.Write(a, 0), 0);
+        ASSERT_EQ(onThreads.Write(b, 0), 0);
+        EXPECT_TRUE(a.bytes == b.bytes) << withEnd;
+    }
 }

@@ -8,9 +8,11 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "ActionsXml.h"
 #include "SwfControlTags.h"
+#include "SwfException.h"
 #include "TestSupport.h"
 
 using namespace libswf;
@@ -366,4 +368,68 @@ TEST(WriteTagXml, ScriptAndSpriteTags)
     outer.Tags.AddTag(inner, false);
     EXPECT_EQ(TagXml(outer), "\n<DefineSprite Id=\"7\" FrameCount=\"0\">\n    <DefineSprite Id=\"6\" FrameCount=\"1\">\n"
                              "        <ShowFrame />\n        <End />\n    </DefineSprite>\n</DefineSprite>");
+}
+
+namespace {
+
+// A script of thousands of actions, long enough for its list to be written on several
+// threads; a With nested past the limit at badAt when given.
+SwfDoAction LongScript(size_t badAt = SIZE_MAX)
+{
+    SwfDoAction tag;
+    for (size_t i = 0; i < 6000; ++i) {
+        if (i == badAt) {
+            auto* outer = new SwfActionWith();
+            SwfActionWith* with = outer;
+            for (int depth = 0; depth < kMaxNestingDepth + 2; ++depth) {
+                auto* inner = new SwfActionWith();
+                with->Body.PushOwned(inner);
+                with = inner;
+            }
+            tag.Actions.PushOwned(outer);
+        } else if (i % 3 == 0) {
+            auto* push = new SwfActionPush();
+            push->Values.PushOwned(new SwfValueString(("value " + std::to_string(i)).c_str()));
+            push->Values.PushOwned(new SwfValueInteger(int32_t(i)));
+            tag.Actions.PushOwned(push);
+        } else if (i % 3 == 1) {
+            auto* with = new SwfActionWith();
+            with->Body.PushOwned(new SwfAction(SwfAction::ActionPop));
+            tag.Actions.PushOwned(with);
+        } else {
+            tag.Actions.PushOwned(new SwfAction(SwfAction::ActionAdd2));
+        }
+    }
+    return tag;
+}
+
+// The text of the tag, or the error; in order on this thread alone when inOrder.
+std::string TextOrError(const SwfDoAction& tag, bool inOrder)
+{
+    std::optional<ParallelTextScope> scope;
+    if (inOrder)
+        scope.emplace();
+    std::string out = "<Movie>";
+    Swf2XmlContext ctx;
+    try {
+        WriteTagXml(out, tag, 1, ctx);
+    } catch (const SwfException& e) {
+        return "error " + std::to_string(e.GetCode()) + " " + e.what();
+    }
+    EXPECT_EQ(ctx.nesting, 0);
+    return out;
+}
+
+} // namespace
+
+TEST(ActionXml, LongListsWrittenOnThreadsGiveTheTextAndErrorOfTheListInOrder)
+{
+    const std::string expected = TextOrError(LongScript(), true);
+    EXPECT_EQ(expected.substr(0, 23), "<Movie>\n    <DoAction>\n");
+    EXPECT_TRUE(TextOrError(LongScript(), false) == expected);
+    const std::string error = "error 2 action bodies nested deeper than 64 levels";
+    for (size_t badAt : {size_t(5), size_t(3001), size_t(5998)}) {
+        EXPECT_EQ(TextOrError(LongScript(badAt), true), error) << badAt;
+        EXPECT_EQ(TextOrError(LongScript(badAt), false), error) << badAt;
+    }
 }
