@@ -15,10 +15,19 @@ static_assert(kPoolMaxBlock % kGranule == 0 && sizeof(FreeBlock) <= kGranule);
 
 // The lists of threads that ended, and every chunk ever taken (so that they stay
 // reachable: blocks handed out may outlive the thread that took their chunk).
+// The unused end of the chunk a thread was carving when it ended, kept for the next thread
+// that needs room; the record lies at the start of that room.
+struct SpareRoom {
+    SpareRoom* next;
+    char* end;
+};
+
 struct SharedPool {
     std::mutex mutex;
     std::atomic<FreeBlock*> lists[kClasses] = {};
     void* chunks = nullptr;
+    size_t chunkCount = 0;
+    SpareRoom* spare = nullptr;
 };
 
 SharedPool& Shared()
@@ -41,6 +50,14 @@ struct CacheReturner {
                 t_cache.lists[i] = nullptr;
             }
         }
+        // Room worth keeping: every block size fits in it.
+        if (t_cache.cursor && size_t(t_cache.end - t_cache.cursor) >= kPoolMaxBlock) {
+            auto* room = reinterpret_cast<SpareRoom*>(t_cache.cursor);
+            room->end = t_cache.end;
+            room->next = shared.spare;
+            shared.spare = room;
+        }
+        t_cache.cursor = t_cache.end = nullptr;
     }
 };
 
@@ -69,17 +86,37 @@ void* Refill(ThreadCache& cache, size_t index)
             return taken;
         }
     }
-    char* chunk = static_cast<char*>(::operator new(kChunkSize));
+    const size_t size = (index + 1) * kGranule;
     {
+        // Room that an ended thread left goes first.
         std::lock_guard<std::mutex> lock(shared.mutex);
-        *reinterpret_cast<void**>(chunk) = shared.chunks;
-        shared.chunks = chunk;
+        if (SpareRoom* room = shared.spare) {
+            shared.spare = room->next;
+            cache.cursor = reinterpret_cast<char*>(room);
+            cache.end = room->end;
+        }
     }
-    cache.cursor = chunk + kGranule; // the first granule links the chunks
-    cache.end = chunk + kChunkSize;
+    if (size_t(cache.end - cache.cursor) < size) {
+        char* chunk = static_cast<char*>(::operator new(kChunkSize));
+        {
+            std::lock_guard<std::mutex> lock(shared.mutex);
+            *reinterpret_cast<void**>(chunk) = shared.chunks;
+            shared.chunks = chunk;
+            ++shared.chunkCount;
+        }
+        cache.cursor = chunk + kGranule; // the first granule links the chunks
+        cache.end = chunk + kChunkSize;
+    }
     void* block = cache.cursor;
-    cache.cursor += (index + 1) * kGranule;
+    cache.cursor += size;
     return block;
+}
+
+size_t ChunksTaken()
+{
+    SharedPool& shared = Shared();
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    return shared.chunkCount;
 }
 
 void* AllocateLarge(size_t n) { return ::operator new(n); }

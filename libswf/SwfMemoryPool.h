@@ -4,7 +4,8 @@
 // general-purpose heap spends more time on them than reading and writing does. The pool
 // hands out blocks of a few size classes from large chunks and keeps freed blocks on
 // per-thread lists for reuse: a block may be freed on any thread. Chunks are kept for the
-// life of the process, and the lists of a thread that ends pass to the threads that go on.
+// life of the process; the lists of a thread that ends, and the unused end of its chunk, pass
+// to the threads that go on.
 //
 // Builds with AddressSanitizer use the ordinary heap instead, so that every object keeps
 // its own guarded allocation.
@@ -68,6 +69,9 @@ void* Refill(ThreadCache& cache, size_t index);
 void* AllocateLarge(size_t n);
 void FreeLarge(void* block) noexcept;
 void ReturnListsOnExit(ThreadCache& cache) noexcept;
+
+// How many chunks the pool has taken from the heap so far.
+size_t ChunksTaken();
 
 } // namespace pool
 

@@ -242,6 +242,24 @@ TEST(SwfMemoryPool, BlocksStayDistinctAcrossSizesAndThreads)
             PoolFree(b.data, b.size);
 }
 
+TEST(SwfMemoryPool, ThreadsThatEndLeaveTheirRoomToTheNext)
+{
+#ifdef SWF_POOL_USES_HEAP
+    GTEST_SKIP() << "this build gives every object its own heap block";
+#else
+    // Each thread takes a little room and ends; without passing on the rest of its chunk,
+    // every thread would cost a chunk of its own.
+    // The blocks outlive their threads and are freed here.
+    const size_t before = pool::ChunksTaken();
+    std::vector<void*> kept(64);
+    for (void*& block : kept)
+        std::thread([&block] { block = PoolAllocate(48); }).join();
+    EXPECT_LE(pool::ChunksTaken() - before, 2u);
+    for (void* block : kept)
+        PoolFree(block, 48);
+#endif
+}
+
 TEST(ParallelFor, RunsEveryIndexOnceAndRethrowsTheEarliestFailure)
 {
     for (unsigned threads : {1u, 4u, 64u}) {
