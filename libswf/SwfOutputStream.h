@@ -70,6 +70,8 @@ public:
         return true;
     }
 
+    // True while bits wait for the rest of their byte.
+    bool HasPendingBits() const { return bitCount_ != 0; }
     // Bytes written so far, pending bits not counted.
     uint64_t GetBytesWritten() const { return flushed_ + buffer_.GetCount(); }
 
