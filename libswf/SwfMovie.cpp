@@ -305,6 +305,8 @@ int SwfMovieSafe::WriteOrThrow(ISwfOutputSink& sink, int level)
     std::vector<std::vector<unsigned char>> blocks;
     const bool parallel = writeThreads > 1 && tags.cachedSize >= parallelWriteAbove &&
                           !SharesTagObjects(tags.GetTags()) && WriteTagsInParallel(blocks);
+    if (level == 0)
+        sink.Expect(fileLength); // the movie goes to the sink as it is
     if (!sink.Write(header, 8)) {
         deflater.Finish();
         return kHeaderRefused;

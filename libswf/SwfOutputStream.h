@@ -17,6 +17,8 @@ public:
     virtual ~ISwfOutputSink() = default;
     // True when all n bytes were taken.
     virtual bool Write(const unsigned char* data, size_t n) = 0;
+    // About n more bytes are coming: a sink may make room for them at once.
+    virtual void Expect(size_t) {}
 };
 
 class SwfOutputStream {
@@ -92,6 +94,7 @@ private:
 class SwfMemorySink : public ISwfOutputSink {
 public:
     bool Write(const unsigned char* data, size_t n) override;
+    void Expect(size_t n) override;
     std::vector<unsigned char> bytes;
 };
 
