@@ -253,6 +253,89 @@ const char* SkipPast(const char* p, const char* end, std::string_view terminator
     return nullptr;
 }
 
+// One piece of markup: an end tag, a start tag, or anything else (comments, CDATA,
+// processing instructions, declarations).
+struct Markup {
+    enum Kind { kEndTag, kStartTag, kOther } kind = kOther;
+    const char* next = nullptr; // just past it; null when it is cut off or the parser refuses it
+    std::string_view name;      // of a start tag
+    bool empty = false;         // a start tag closed by "/>"
+};
+
+// Reads the markup whose '<' is at start; there is at least one byte after it.
+inline Markup ReadMarkup(const char* start, const char* end)
+{
+    Markup m;
+    const char* p = start + 1;
+    if (*p == '/') {
+        m.kind = Markup::kEndTag;
+        p = FindByte(p, end, '>');
+        m.next = p ? p + 1 : nullptr;
+    } else if (*p == '?') {
+        m.next = SkipPast(p, end, "?>");
+    } else if (*p == '!') {
+        if (end - p >= 3 && p[1] == '-' && p[2] == '-') {
+            m.next = SkipPast(p + 3, end, "-->");
+        } else if (end - p >= 8 && std::memcmp(p, "![CDATA[", 8) == 0) {
+            m.next = SkipPast(p + 8, end, "]]>");
+        } else if (end - p >= 9 && std::memcmp(p, "!DOCTYPE", 8) == 0 && IsXmlSpace(p[8])) {
+            // A document type: brackets may nest inside it.
+            int brackets = 0;
+            for (p += 9; p < end; ++p) {
+                if (*p == '[')
+                    ++brackets;
+                else if (*p == ']')
+                    --brackets;
+                else if (*p == '>' && brackets <= 0)
+                    break;
+            }
+            m.next = p < end ? p + 1 : nullptr;
+        } else {
+            // Another declaration ends at the first '>'.
+            m.next = SkipPast(p, end, ">");
+        }
+    } else {
+        // A start tag: its name, then attributes whose quoted values may hold anything.
+        m.kind = Markup::kStartTag;
+        const char* name = p;
+        p = SkipName<'?'>(p, end);
+        m.name = std::string_view(name, size_t(p - name));
+        while (p < end) {
+            while (p < end && Is(*p, kSpace))
+                ++p;
+            if (p >= end)
+                break;
+            if (*p == '>') {
+                m.next = p + 1;
+                break;
+            }
+            if (*p == '/') {
+                if (p + 1 < end && p[1] == '>') {
+                    m.empty = true;
+                    m.next = p + 2;
+                }
+                break;
+            }
+            // attribute name = "value"
+            p = SkipName<'='>(p, end);
+            while (p < end && Is(*p, kSpace))
+                ++p;
+            if (p >= end || *p != '=')
+                break; // the parser stops here
+            ++p;
+            while (p < end && Is(*p, kSpace))
+                ++p;
+            if (p >= end || (*p != '"' && *p != '\''))
+                break;
+            const char* close = FindByte(p + 1, end, *p);
+            if (!close)
+                break;
+            p = close + 1;
+        }
+    }
+    return m;
+}
+
 NestingScan ScanNesting(const char* text, size_t size, int maxDepth)
 {
     NestingScan scan;
@@ -264,99 +347,137 @@ NestingScan ScanNesting(const char* text, size_t size, int maxDepth)
     const char* childStart = nullptr;
     while (p < end) {
         p = FindByte(p, end, '<');
-        if (!p)
+        if (!p || p + 1 >= end)
             break;
-        const char* start = p++;
-        if (p >= end)
-            break;
-        if (*p == '/') {
+        const char* start = p;
+        const Markup m = ReadMarkup(start, end);
+        if (!m.next)
+            return scan;
+        p = m.next;
+        if (m.kind == Markup::kEndTag) {
             if (depth > 0)
                 --depth;
-            p = FindByte(p, end, '>');
-            p = p ? p + 1 : nullptr;
-            if (movieState == 1 && depth == 1 && p) {
+            if (movieState == 1 && depth == 1)
                 scan.movieChildren.push_back({childStart, p});
-            } else if (movieState == 1 && depth == 0) {
+            else if (movieState == 1 && depth == 0)
                 movieState = 2;
-            }
-        } else if (*p == '?') {
-            p = SkipPast(p, end, "?>");
-        } else if (*p == '!') {
-            if (end - p >= 3 && p[1] == '-' && p[2] == '-') {
-                p = SkipPast(p + 3, end, "-->");
-            } else if (end - p >= 8 && std::memcmp(p, "![CDATA[", 8) == 0) {
-                p = SkipPast(p + 8, end, "]]>");
-            } else if (end - p >= 9 && std::memcmp(p, "!DOCTYPE", 8) == 0 && IsXmlSpace(p[8])) {
-                // A document type: brackets may nest inside it.
-                int brackets = 0;
-                for (p += 9; p < end; ++p) {
-                    if (*p == '[')
-                        ++brackets;
-                    else if (*p == ']')
-                        --brackets;
-                    else if (*p == '>' && brackets <= 0)
-                        break;
-                }
-                p = p < end ? p + 1 : nullptr;
-            } else {
-                // Another declaration ends at the first '>'.
-                p = SkipPast(p, end, ">");
-            }
-        } else {
-            // A start tag: its name, then attributes whose quoted values may hold anything.
-            const char* name = p;
-            p = SkipName<'?'>(p, end);
-            const std::string_view tagName(name, size_t(p - name));
-            bool closed = false, empty = false;
-            while (p < end) {
-                while (p < end && Is(*p, kSpace))
-                    ++p;
-                if (p >= end)
-                    break;
-                if (*p == '>') {
-                    closed = true;
-                    ++p;
-                    break;
-                }
-                if (*p == '/') {
-                    empty = closed = p + 1 < end && p[1] == '>';
-                    p += 2;
-                    break;
-                }
-                // attribute name = "value"
-                p = SkipName<'='>(p, end);
-                while (p < end && Is(*p, kSpace))
-                    ++p;
-                if (p >= end || *p != '=')
-                    return scan; // the parser stops here
-                ++p;
-                while (p < end && Is(*p, kSpace))
-                    ++p;
-                if (p >= end || (*p != '"' && *p != '\''))
-                    return scan;
-                const char* close = FindByte(p + 1, end, *p);
-                if (!close)
-                    return scan;
-                p = close + 1;
-            }
-            if (!closed)
-                return scan;
-            if (depth == 0 && movieState == 0 && tagName == "Movie")
-                movieState = empty ? 2 : 1;
-            else if (movieState == 1 && depth == 1 && empty)
+        } else if (m.kind == Markup::kStartTag) {
+            if (depth == 0 && movieState == 0 && m.name == "Movie")
+                movieState = m.empty ? 2 : 1;
+            else if (movieState == 1 && depth == 1 && m.empty)
                 scan.movieChildren.push_back({start, p});
             else if (movieState == 1 && depth == 1)
                 childStart = start;
-            if (!empty && ++depth > maxDepth) {
+            if (!m.empty && ++depth > maxDepth) {
                 scan.tooDeep = start;
                 return scan;
             }
         }
-        if (!p)
-            return scan;
     }
     scan.complete = true;
     return scan;
+}
+
+// A stretch of the text scanned on its own, as if it began outside any markup at its first
+// '<', with depths counted from there.
+struct ChunkScan {
+    const char* first = nullptr;   // where it began (the end of the text when it holds no '<')
+    const char* handoff = nullptr; // the first markup at or past the stretch (the end of the text)
+    bool sure = true;              // false when it met markup cut off or refused
+    int endDepth = 0, minDepth = 0, maxDepth = 0;
+    // The tags at depths within one of the lowest depth met so far: among them are all
+    // those at the depths of the Movie and its children.
+    struct Event {
+        const char* start;
+        const char* next;
+        int depth; // of a start tag before it, of an end tag after it
+        Markup::Kind kind;
+        bool empty;
+        bool movie;
+    };
+    std::vector<Event> events;
+};
+
+void ScanChunk(const char* first, const char* limit, const char* end, ChunkScan& chunk)
+{
+    chunk.first = first;
+    chunk.handoff = end;
+    int depth = 0, low = 0, high = 0;
+    for (const char* p = first; p < end;) {
+        p = FindByte(p, end, '<');
+        if (!p || p + 1 >= end)
+            break;
+        if (p >= limit) {
+            chunk.handoff = p;
+            break;
+        }
+        const char* start = p;
+        const Markup m = ReadMarkup(start, end);
+        if (!m.next) {
+            chunk.sure = false;
+            return;
+        }
+        p = m.next;
+        if (m.kind == Markup::kEndTag) {
+            low = std::min(low, --depth);
+            if (depth <= low + 1)
+                chunk.events.push_back({start, p, depth, m.kind, false, false});
+        } else if (m.kind == Markup::kStartTag) {
+            if (depth <= low + 1)
+                chunk.events.push_back({start, p, depth, m.kind, m.empty, m.name == "Movie"});
+            if (!m.empty)
+                high = std::max(high, ++depth);
+        }
+    }
+    chunk.endDepth = depth;
+    chunk.minDepth = low;
+    chunk.maxDepth = high;
+}
+
+// ScanNesting on several threads: the text is cut into stretches scanned at once, each from
+// its first '<'. The stretches are then joined in order; a stretch whose start the one
+// before does not hand over exactly, or whose depths would differ from one scan's (a depth
+// below 0, one beyond the limit), or any markup cut off, makes the result unsure, and the
+// caller then scans the text on one thread.
+bool ScanNestingInParallel(const char* text, size_t size, int maxDepth, size_t chunkBytes, unsigned threads,
+                           NestingScan& scan)
+{
+    const char* end = text + size;
+    const size_t count = std::max<size_t>(1, size / std::max<size_t>(chunkBytes, 1));
+    std::vector<ChunkScan> chunks(count);
+    ParallelFor(count, threads, [&](size_t k) {
+        const char* from = text + size * k / count;
+        const char* limit = k + 1 < count ? text + size * (k + 1) / count : end;
+        const char* first = k == 0 ? from : FindByte(from, end, '<');
+        ScanChunk(first ? first : end, limit, end, chunks[k]);
+    });
+    int base = 0;
+    int movieState = 0;
+    const char* childStart = nullptr;
+    for (size_t k = 0; k < count; ++k) {
+        const ChunkScan& chunk = chunks[k];
+        if (!chunk.sure || (k > 0 && chunks[k - 1].handoff != chunk.first) || base + chunk.minDepth < 0 ||
+            base + chunk.maxDepth > maxDepth)
+            return false;
+        for (const ChunkScan::Event& e : chunk.events) {
+            const int depth = base + e.depth;
+            if (e.kind == Markup::kEndTag) {
+                if (movieState == 1 && depth == 1)
+                    scan.movieChildren.push_back({childStart, e.next});
+                else if (movieState == 1 && depth == 0)
+                    movieState = 2;
+            } else if (depth == 0 && movieState == 0 && e.movie) {
+                movieState = e.empty ? 2 : 1;
+            } else if (movieState == 1 && depth == 1 && e.empty) {
+                scan.movieChildren.push_back({e.start, e.next});
+            } else if (movieState == 1 && depth == 1) {
+                childStart = e.start;
+            }
+        }
+        base += chunk.endDepth;
+    }
+    scan.complete = true;
+    return true;
 }
 
 // Offsets of the line breaks of a text (a CR LF pair counts once, at its CR).
@@ -701,7 +822,13 @@ DocumentResult ReadDocument(char* text, Xml2SwfContext& ctx, IProgressReporter* 
         error.message = "the document is larger than 4 GiB";
         return DocumentResult::kInvalid;
     }
-    NestingScan scan = ScanNesting(text, size, kMaxXmlDepth);
+    NestingScan scan;
+    const unsigned threads = ctx.readThreads;
+    if (threads < 2 || size < ctx.parallelReadAbove ||
+        !ScanNestingInParallel(text, size, kMaxXmlDepth, std::max(size / (size_t(threads) * 4), 16 * ctx.readRunBytes),
+                               threads, scan)) {
+        scan = ScanNesting(text, size, kMaxXmlDepth);
+    }
     if (scan.tooDeep) {
         error.line = GetErrorLine(text, scan.tooDeep);
         error.message = "elements nested deeper than " + std::to_string(kMaxXmlDepth) + " levels";

@@ -126,18 +126,48 @@ TEST(ConvertXmlToMovie, DeepNestingIsRefusedBeforeParsing)
     std::string deep = "<Movie>\n";
     for (int i = 0; i < 100000; ++i)
         deep += "<a>";
-    Converted r = Convert(deep);
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error.line, 2);
-    EXPECT_NE(r.error.message.find("nested"), std::string::npos);
+    // Stray end tags before it do not lower the depth below the top.
+    std::string strayEnds = "<Movie>\n" + std::string(30, '\n');
+    for (int i = 0; i < 1000; ++i)
+        strayEnds += "</a>";
+    strayEnds += "\n";
+    for (int i = 0; i < kMaxXmlDepth + 1; ++i)
+        strayEnds += i == 200 ? "<a>\n" : "<a>";
+    // Nesting that scanning a piece of the text out of its context would miss: behind many
+    // stray end tags, or behind a comment full of end tags.
+    std::string manyEnds, hiddenEnds = "<Movie>\n<!-- ";
+    for (int i = 0; i < 100000; ++i) {
+        manyEnds += "</a>";
+        hiddenEnds += "</a>";
+    }
+    hiddenEnds += " -->\n";
+    manyEnds = "<Movie>\n" + manyEnds + "\n" + deep.substr(8);
+    hiddenEnds += deep.substr(8);
+    for (bool parallel : {false, true}) {
+        for (const std::string* text : {&manyEnds, &hiddenEnds}) {
+            Converted h = Convert(*text, parallel);
+            EXPECT_FALSE(h.ok);
+            EXPECT_EQ(h.error.line, 3);
+            EXPECT_NE(h.error.message.find("nested"), std::string::npos);
+        }
+        Converted r = Convert(deep, parallel);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error.line, 2);
+        EXPECT_NE(r.error.message.find("nested"), std::string::npos);
+        Converted s = Convert(strayEnds, parallel);
+        EXPECT_FALSE(s.ok);
+        EXPECT_EQ(s.error.line, 34);
+        EXPECT_NE(s.error.message.find("nested"), std::string::npos);
 
-    // Markup inside quoted values, comments and CDATA does not count as nesting.
-    std::string quoted = "<Movie><!-- <a><a> --><![CDATA[<a><a>]]><ShowFrame Name=\"<a>\"/>";
-    for (int i = 0; i < kMaxXmlDepth + 10; ++i)
-        quoted += "<x/>";
-    quoted += "</Movie>";
-    Converted q = Convert(quoted);
-    EXPECT_TRUE(q.ok) << q.error.message;
+        // Markup inside quoted values, comments and CDATA does not count as nesting.
+        std::string quoted = "<Movie><!-- <a><a> --><![CDATA[<a><a>]]><ShowFrame Name=\"<a>\"/>";
+        for (int i = 0; i < kMaxXmlDepth + 10; ++i)
+            quoted += "<x/>";
+        quoted += "<!-- " + std::string(100, '<') + " --><FrameLabel Name=\"" + std::string(100, '<') + "\"/></Movie>";
+        Converted q = Convert(quoted, parallel);
+        EXPECT_TRUE(q.ok) << q.error.message;
+        EXPECT_EQ(q.movie->tags.GetCount(), 2u); // ShowFrame and FrameLabel
+    }
 }
 
 // Documents are read one Movie child at a time. Whatever surrounds or breaks the tags, the
