@@ -7,9 +7,13 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
+#include <vector>
+#include <algorithm>
 
 #include "SwfIoContext.h"
 #include "SwfOutputStream.h"
+#include "SwfSpriteTags.h"
 
 namespace libswf {
 
@@ -137,11 +141,161 @@ uint16_t FrameRateToFixed(float frameRate)
     return uint16_t(fixed);
 }
 
+namespace {
+
+// Consecutive tags that one thread sizes or writes.
+struct TagRun {
+    size_t first = 0;
+    size_t end = 0;
+};
+
+// Runs of about `target` units of weight each.
+template <class Weight>
+std::vector<TagRun> SplitIntoRuns(size_t first, size_t end, uint64_t target, Weight weight)
+{
+    std::vector<TagRun> runs;
+    uint64_t inRun = target;
+    for (size_t i = first; i < end; ++i) {
+        if (inRun >= target) {
+            runs.push_back({i, i});
+            inRun = 0;
+        }
+        inRun += weight(i);
+        runs.back().end = i + 1;
+    }
+    return runs;
+}
+
+// True when a tag object appears twice among the tags and the children of their sprites:
+// two threads must never work on the same object.
+bool SharesTagObjects(const SwfTagList::Tags& tags)
+{
+    std::vector<const SwfTag*> seen;
+    std::vector<const SwfTagList::Tags*> lists{&tags};
+    while (!lists.empty()) {
+        const SwfTagList::Tags* list = lists.back();
+        lists.pop_back();
+        for (const SwfTagPtr& tag : *list) {
+            seen.push_back(tag.get());
+            if (tag->GetCode() == SwfTag::DefineSprite)
+                if (auto* sprite = SwfCast<SwfDefineSprite>(tag.get()))
+                    lists.push_back(&sprite->Tags.GetTags());
+        }
+    }
+    std::sort(seen.begin(), seen.end());
+    return std::adjacent_find(seen.begin(), seen.end()) != seen.end();
+}
+
+// Collects what one thread writes.
+class BlockSink : public ISwfOutputSink {
+public:
+    explicit BlockSink(std::vector<unsigned char>& bytes) : bytes_(bytes) {}
+    bool Write(const unsigned char* data, size_t n) override
+    {
+        bytes_.insert(bytes_.end(), data, data + n);
+        return true;
+    }
+
+private:
+    std::vector<unsigned char>& bytes_;
+};
+
+} // namespace
+
+// Prepares and sizes the tags from `first` on, on several threads, each with a context of
+// its own (a tag sets the layout fields it sizes with). False when a tag failed.
+bool SwfMovieSafe::SizeTagsInParallel(size_t first)
+{
+    const SwfTagList::Tags& list = tags.GetTags();
+    const size_t count = list.size() - first;
+    const size_t perRun = std::max<size_t>(count / (size_t(writeThreads) * 8), 1);
+    std::vector<TagRun> runs = SplitIntoRuns(first, list.size(), perRun, [](size_t) { return 1; });
+    try {
+        ParallelFor(runs.size(), writeThreads, [&](size_t r) {
+            SwfIoContext ctx(version);
+            for (size_t i = runs[r].first; i < runs[r].end; ++i) {
+                ctx.tagCode = list[i]->GetCode();
+                list[i]->Prepare(ctx);
+                list[i]->Size(ctx);
+            }
+        });
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+// As SwfTagList::GetSize. The tags after the first parallelSizeAbove bytes of a movie that
+// qualifies are sized on several threads; when one of them fails, they are sized again in
+// order on this context, which meets the failure as sizing on one thread does.
+uint32_t SwfMovieSafe::SizeTags(SwfIoContext& ctx)
+{
+    const SwfTagList::Tags& list = tags.GetTags();
+    uint64_t total = 0;
+    size_t i = 0;
+    bool parallel = writeThreads > 1;
+    for (; i < list.size(); ++i) {
+        if (parallel && total >= parallelSizeAbove && list.size() - i >= 16) {
+            parallel = false; // tried once
+            if (!SharesTagObjects(list) && SizeTagsInParallel(i)) {
+                for (; i < list.size(); ++i)
+                    total += list[i]->GetRecordLength();
+                break;
+            }
+        }
+        ctx.tagCode = list[i]->GetCode();
+        list[i]->Prepare(ctx);
+        list[i]->Size(ctx);
+        total += list[i]->GetRecordLength();
+    }
+    return tags.cachedSize = CheckedSize(total, "a tag list");
+}
+
 uint32_t SwfMovieSafe::GetFileLength()
 {
     SwfIoContext ctx(version);
-    uint64_t total = 12 + uint64_t(frameSize.Size()) + tags.GetSize(ctx);
+    uint64_t total = 12 + uint64_t(frameSize.Size()) + SizeTags(ctx);
     return CheckedSize(total, "the movie");
+}
+
+// Writes the tags into blocks of bytes on several threads, each tag prepared, sized and
+// written as the loop of WriteOrThrow does, with a context of its own for each run of tags.
+// False when a tag failed or a run ended on bits not yet written out: the caller then
+// writes the movie on one thread, which meets the failure as it always did. Nothing
+// reaches the sink here.
+bool SwfMovieSafe::WriteTagsInParallel(std::vector<std::vector<unsigned char>>& blocks)
+{
+    const SwfTagList::Tags& list = tags.GetTags();
+    const uint64_t target = std::max<uint64_t>(tags.cachedSize / (uint64_t(writeThreads) * 8), writeRunBytes);
+    std::vector<TagRun> runs =
+        SplitIntoRuns(0, list.size(), target, [&](size_t i) { return list[i]->GetRecordLength(); });
+    blocks.assign(runs.size(), {});
+    try {
+        ParallelFor(runs.size(), writeThreads, [&](size_t r) {
+            uint64_t expected = 0;
+            for (size_t i = runs[r].first; i < runs[r].end; ++i)
+                expected += list[i]->GetRecordLength();
+            blocks[r].reserve(size_t(expected));
+            BlockSink sink(blocks[r]);
+            SwfIoContext ctx(version, &sink);
+            SwfOutputStream& out = ctx.GetOutputStream();
+            for (size_t i = runs[r].first; i < runs[r].end; ++i) {
+                SwfTag& tag = *list[i];
+                ctx.tagCode = tag.GetCode();
+                tag.Prepare(ctx);
+                tag.Size(ctx);
+                ctx.tagLength = uint32_t(tag.GetRecordLength());
+                tag.Write(ctx);
+            }
+            if (out.HasPendingBits())
+                throw std::logic_error("bits left pending after a run of tags");
+            out.Flush();
+        });
+    } catch (...) {
+        blocks.clear();
+        return false;
+    }
+    return true;
 }
 
 int SwfMovieSafe::WriteOrThrow(ISwfOutputSink& sink, int level)
@@ -154,6 +308,11 @@ int SwfMovieSafe::WriteOrThrow(ISwfOutputSink& sink, int level)
     uint16_t rate = FrameRateToFixed(frameRate);
     unsigned char header[8] = {uint8_t(level != 0 ? 'C' : 'F'), 'W', 'S', version, uint8_t(fileLength),
                                uint8_t(fileLength >> 8), uint8_t(fileLength >> 16), uint8_t(fileLength >> 24)};
+    std::vector<std::vector<unsigned char>> blocks;
+    const bool parallel = writeThreads > 1 && tags.cachedSize >= parallelWriteAbove &&
+                          !SharesTagObjects(tags.GetTags()) && WriteTagsInParallel(blocks);
+    if (level == 0)
+        sink.Expect(fileLength); // the movie goes to the sink as it is
     if (!sink.Write(header, 8)) {
         deflater.Finish();
         return kHeaderRefused;
@@ -164,12 +323,22 @@ int SwfMovieSafe::WriteOrThrow(ISwfOutputSink& sink, int level)
         frameSize.Write(ctx);
         out.WriteU16(rate);
         out.WriteU16(uint16_t(frames));
-        for (const SwfTagPtr& tag : tags.GetTags()) {
-            ctx.tagCode = tag->GetCode();
-            tag->Prepare(ctx);
-            tag->Size(ctx);
-            ctx.tagLength = uint32_t(tag->GetRecordLength());
-            tag->Write(ctx);
+        if (parallel) {
+            if (!out.Flush())
+                return deflater.GetStatus() ? deflater.GetStatus() : int(kModelError);
+            for (std::vector<unsigned char>& block : blocks) {
+                if (!block.empty() && !deflater.Write(block.data(), block.size()))
+                    return deflater.GetStatus() ? deflater.GetStatus() : int(kModelError);
+                std::vector<unsigned char>().swap(block);
+            }
+        } else {
+            for (const SwfTagPtr& tag : tags.GetTags()) {
+                ctx.tagCode = tag->GetCode();
+                tag->Prepare(ctx);
+                tag->Size(ctx);
+                ctx.tagLength = uint32_t(tag->GetRecordLength());
+                tag->Write(ctx);
+            }
         }
         if (!out.Flush())
             return deflater.GetStatus() ? deflater.GetStatus() : int(kModelError);

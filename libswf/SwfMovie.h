@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "SwfDependency.h"
+#include "SwfParallel.h"
 #include "SwfRect.h"
 #include "SwfTagList.h"
 
@@ -40,7 +41,20 @@ public:
     int WriteOrThrow(ISwfOutputSink& sink, int level);
 
     uint32_t CountShowFrames() const;
+    // Prepares and sizes every tag; the length the file's header states.
     uint32_t GetFileLength();
+
+    // Tags of a large movie are prepared, sized and written on up to writeThreads threads:
+    // sizing goes parallel once the tags before come to parallelSizeAbove bytes, writing
+    // when all of them come to parallelWriteAbove bytes; a thread writes runs of tags of
+    // writeRunBytes bytes at least. The bytes, and any error, are those of writing on one
+    // thread.
+    static constexpr uint64_t kParallelSizeAbove = 256 << 10;
+    static constexpr uint64_t kParallelWriteAbove = 1 << 20;
+    uint64_t parallelSizeAbove = kParallelSizeAbove;
+    uint64_t parallelWriteAbove = kParallelWriteAbove;
+    uint64_t writeRunBytes = 64 << 10;
+    unsigned writeThreads = HardwareThreads();
     void ClearTags() { tags.Clear(); }
 
     uint8_t tagFlags[1024];
@@ -51,6 +65,11 @@ public:
     SwfRect frameSize{0, 0, 11000, 8000};
     uint16_t frameCount = 0;
     SwfTagList tags;
+
+private:
+    uint32_t SizeTags(SwfIoContext& ctx);
+    bool SizeTagsInParallel(size_t first);
+    bool WriteTagsInParallel(std::vector<std::vector<unsigned char>>& blocks);
 };
 
 // Reads a whole file; throws SwfFileException 0x1001 when it cannot be opened and 0x1003

@@ -7,7 +7,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <random>
+#include <stdexcept>
 
 namespace libswf {
 
@@ -96,6 +98,18 @@ bool SwfMemorySink::Write(const unsigned char* data, size_t n)
 {
     bytes.insert(bytes.end(), data, data + n);
     return true;
+}
+
+void SwfMemorySink::Expect(size_t n)
+{
+    if (n > bytes.capacity() - bytes.size()) {
+        try {
+            bytes.reserve(bytes.size() + n);
+        } catch (const std::bad_alloc&) {
+            // The bytes grow as they come.
+        } catch (const std::length_error&) {
+        }
+    }
 }
 
 namespace {

@@ -17,6 +17,8 @@ public:
     virtual ~ISwfOutputSink() = default;
     // True when all n bytes were taken.
     virtual bool Write(const unsigned char* data, size_t n) = 0;
+    // About n more bytes are coming: a sink may make room for them at once.
+    virtual void Expect(size_t) {}
 };
 
 class SwfOutputStream {
@@ -70,6 +72,8 @@ public:
         return true;
     }
 
+    // True while bits wait for the rest of their byte.
+    bool HasPendingBits() const { return bitCount_ != 0; }
     // Bytes written so far, pending bits not counted.
     uint64_t GetBytesWritten() const { return flushed_ + buffer_.GetCount(); }
 
@@ -90,6 +94,7 @@ private:
 class SwfMemorySink : public ISwfOutputSink {
 public:
     bool Write(const unsigned char* data, size_t n) override;
+    void Expect(size_t n) override;
     std::vector<unsigned char> bytes;
 };
 

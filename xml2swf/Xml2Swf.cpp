@@ -2,16 +2,23 @@
 
 #include <strings.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <exception>
 #include <stdexcept>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 #include "SwfAction.h"
+#include "SwfParallel.h"
 #include "SwfTags.h"
 #include "TagReaders.h"
 
@@ -186,10 +193,147 @@ constexpr std::array<uint8_t, 256> kScanClasses = MakeScanClasses();
 
 inline bool Is(char c, uint8_t byteClass) { return (kScanClasses[uint8_t(c)] & byteClass) != 0; }
 
+// The first byte from p on that ends a name: white space, '/', '>', NUL or `last` ('?' for
+// an element name, '=' for an attribute name, as the byte classes say); end when none does.
+// Sixteen bytes are looked at together while that many are left.
+template <char last>
+inline const char* SkipName(const char* p, const char* end)
+{
+    static_assert(last == '?' || last == '=');
+    constexpr uint8_t byteClass = last == '?' ? kEndsElementName : kEndsAttributeName;
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), cr = _mm_set1_epi8('\r'),
+                  lf = _mm_set1_epi8('\n'), slash = _mm_set1_epi8('/'), close = _mm_set1_epi8('>'),
+                  nul = _mm_setzero_si128(), other = _mm_set1_epi8(last);
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i blank = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, tab)),
+                                           _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+        const __m128i mark = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, slash), _mm_cmpeq_epi8(v, close)),
+                                          _mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, other)));
+        const unsigned found = unsigned(_mm_movemask_epi8(_mm_or_si128(blank, mark)));
+        if (found)
+            return p + __builtin_ctz(found);
+        p += 16;
+    }
+#endif
+    while (p < end && !Is(*p, byteClass))
+        ++p;
+    return p;
+}
+
+// The first c from p on, or null. Markup is dense: the byte is looked for in the next 64
+// bytes inline before the library's search takes over.
+inline const char* FindByte(const char* p, const char* end, char c)
+{
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi8(c);
+    for (int i = 0; i < 4 && end - p >= 16; ++i, p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned found = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted)));
+        if (found)
+            return p + __builtin_ctz(found);
+    }
+#endif
+    return static_cast<const char*>(std::memchr(p, c, size_t(end - p)));
+}
+
+// Past the first terminator from p on, or null. The terminator's first byte is looked for
+// first: it is rare inside what the terminators end (base64 holds no ']').
 const char* SkipPast(const char* p, const char* end, std::string_view terminator)
 {
-    const void* found = memmem(p, size_t(end - p), terminator.data(), terminator.size());
-    return found ? static_cast<const char*>(found) + terminator.size() : nullptr;
+    while (size_t(end - p) >= terminator.size()) {
+        p = FindByte(p, end - (terminator.size() - 1), terminator[0]);
+        if (!p)
+            return nullptr;
+        if (std::memcmp(p, terminator.data(), terminator.size()) == 0)
+            return p + terminator.size();
+        ++p;
+    }
+    return nullptr;
+}
+
+// One piece of markup: an end tag, a start tag, or anything else (comments, CDATA,
+// processing instructions, declarations).
+struct Markup {
+    enum Kind { kEndTag, kStartTag, kOther } kind = kOther;
+    const char* next = nullptr; // just past it; null when it is cut off or the parser refuses it
+    std::string_view name;      // of a start tag
+    bool empty = false;         // a start tag closed by "/>"
+};
+
+// Reads the markup whose '<' is at start; there is at least one byte after it.
+inline Markup ReadMarkup(const char* start, const char* end)
+{
+    Markup m;
+    const char* p = start + 1;
+    if (*p == '/') {
+        m.kind = Markup::kEndTag;
+        p = FindByte(p, end, '>');
+        m.next = p ? p + 1 : nullptr;
+    } else if (*p == '?') {
+        m.next = SkipPast(p, end, "?>");
+    } else if (*p == '!') {
+        if (end - p >= 3 && p[1] == '-' && p[2] == '-') {
+            m.next = SkipPast(p + 3, end, "-->");
+        } else if (end - p >= 8 && std::memcmp(p, "![CDATA[", 8) == 0) {
+            m.next = SkipPast(p + 8, end, "]]>");
+        } else if (end - p >= 9 && std::memcmp(p, "!DOCTYPE", 8) == 0 && IsXmlSpace(p[8])) {
+            // A document type: brackets may nest inside it.
+            int brackets = 0;
+            for (p += 9; p < end; ++p) {
+                if (*p == '[')
+                    ++brackets;
+                else if (*p == ']')
+                    --brackets;
+                else if (*p == '>' && brackets <= 0)
+                    break;
+            }
+            m.next = p < end ? p + 1 : nullptr;
+        } else {
+            // Another declaration ends at the first '>'.
+            m.next = SkipPast(p, end, ">");
+        }
+    } else {
+        // A start tag: its name, then attributes whose quoted values may hold anything.
+        m.kind = Markup::kStartTag;
+        const char* name = p;
+        p = SkipName<'?'>(p, end);
+        m.name = std::string_view(name, size_t(p - name));
+        while (p < end) {
+            while (p < end && Is(*p, kSpace))
+                ++p;
+            if (p >= end)
+                break;
+            if (*p == '>') {
+                m.next = p + 1;
+                break;
+            }
+            if (*p == '/') {
+                if (p + 1 < end && p[1] == '>') {
+                    m.empty = true;
+                    m.next = p + 2;
+                }
+                break;
+            }
+            // attribute name = "value"
+            p = SkipName<'='>(p, end);
+            while (p < end && Is(*p, kSpace))
+                ++p;
+            if (p >= end || *p != '=')
+                break; // the parser stops here
+            ++p;
+            while (p < end && Is(*p, kSpace))
+                ++p;
+            if (p >= end || (*p != '"' && *p != '\''))
+                break;
+            const char* close = FindByte(p + 1, end, *p);
+            if (!close)
+                break;
+            p = close + 1;
+        }
+    }
+    return m;
 }
 
 NestingScan ScanNesting(const char* text, size_t size, int maxDepth)
@@ -202,101 +346,138 @@ NestingScan ScanNesting(const char* text, size_t size, int maxDepth)
     int movieState = 0;
     const char* childStart = nullptr;
     while (p < end) {
-        p = static_cast<const char*>(std::memchr(p, '<', size_t(end - p)));
-        if (!p)
+        p = FindByte(p, end, '<');
+        if (!p || p + 1 >= end)
             break;
-        const char* start = p++;
-        if (p >= end)
-            break;
-        if (*p == '/') {
+        const char* start = p;
+        const Markup m = ReadMarkup(start, end);
+        if (!m.next)
+            return scan;
+        p = m.next;
+        if (m.kind == Markup::kEndTag) {
             if (depth > 0)
                 --depth;
-            p = SkipPast(p, end, ">");
-            if (movieState == 1 && depth == 1 && p) {
+            if (movieState == 1 && depth == 1)
                 scan.movieChildren.push_back({childStart, p});
-            } else if (movieState == 1 && depth == 0) {
+            else if (movieState == 1 && depth == 0)
                 movieState = 2;
-            }
-        } else if (*p == '?') {
-            p = SkipPast(p, end, "?>");
-        } else if (*p == '!') {
-            if (end - p >= 3 && p[1] == '-' && p[2] == '-') {
-                p = SkipPast(p + 3, end, "-->");
-            } else if (end - p >= 8 && std::memcmp(p, "![CDATA[", 8) == 0) {
-                p = SkipPast(p + 8, end, "]]>");
-            } else if (end - p >= 9 && std::memcmp(p, "!DOCTYPE", 8) == 0 && IsXmlSpace(p[8])) {
-                // A document type: brackets may nest inside it.
-                int brackets = 0;
-                for (p += 9; p < end; ++p) {
-                    if (*p == '[')
-                        ++brackets;
-                    else if (*p == ']')
-                        --brackets;
-                    else if (*p == '>' && brackets <= 0)
-                        break;
-                }
-                p = p < end ? p + 1 : nullptr;
-            } else {
-                // Another declaration ends at the first '>'.
-                p = SkipPast(p, end, ">");
-            }
-        } else {
-            // A start tag: its name, then attributes whose quoted values may hold anything.
-            const char* name = p;
-            while (p < end && !Is(*p, kEndsElementName))
-                ++p;
-            const std::string_view tagName(name, size_t(p - name));
-            bool closed = false, empty = false;
-            while (p < end) {
-                while (p < end && Is(*p, kSpace))
-                    ++p;
-                if (p >= end)
-                    break;
-                if (*p == '>') {
-                    closed = true;
-                    ++p;
-                    break;
-                }
-                if (*p == '/') {
-                    empty = closed = p + 1 < end && p[1] == '>';
-                    p += 2;
-                    break;
-                }
-                // attribute name = "value"
-                while (p < end && !Is(*p, kEndsAttributeName))
-                    ++p;
-                while (p < end && Is(*p, kSpace))
-                    ++p;
-                if (p >= end || *p != '=')
-                    return scan; // the parser stops here
-                ++p;
-                while (p < end && Is(*p, kSpace))
-                    ++p;
-                if (p >= end || (*p != '"' && *p != '\''))
-                    return scan;
-                const char* close = static_cast<const char*>(std::memchr(p + 1, *p, size_t(end - p - 1)));
-                if (!close)
-                    return scan;
-                p = close + 1;
-            }
-            if (!closed)
-                return scan;
-            if (depth == 0 && movieState == 0 && tagName == "Movie")
-                movieState = empty ? 2 : 1;
-            else if (movieState == 1 && depth == 1 && empty)
+        } else if (m.kind == Markup::kStartTag) {
+            if (depth == 0 && movieState == 0 && m.name == "Movie")
+                movieState = m.empty ? 2 : 1;
+            else if (movieState == 1 && depth == 1 && m.empty)
                 scan.movieChildren.push_back({start, p});
             else if (movieState == 1 && depth == 1)
                 childStart = start;
-            if (!empty && ++depth > maxDepth) {
+            if (!m.empty && ++depth > maxDepth) {
                 scan.tooDeep = start;
                 return scan;
             }
         }
-        if (!p)
-            return scan;
     }
     scan.complete = true;
     return scan;
+}
+
+// A stretch of the text scanned on its own, as if it began outside any markup at its first
+// '<', with depths counted from there.
+struct ChunkScan {
+    const char* first = nullptr;   // where it began (the end of the text when it holds no '<')
+    const char* handoff = nullptr; // the first markup at or past the stretch (the end of the text)
+    bool sure = true;              // false when it met markup cut off or refused
+    int endDepth = 0, minDepth = 0, maxDepth = 0;
+    // The tags at depths within one of the lowest depth met so far: among them are all
+    // those at the depths of the Movie and its children.
+    struct Event {
+        const char* start;
+        const char* next;
+        int depth; // of a start tag before it, of an end tag after it
+        Markup::Kind kind;
+        bool empty;
+        bool movie;
+    };
+    std::vector<Event> events;
+};
+
+void ScanChunk(const char* first, const char* limit, const char* end, ChunkScan& chunk)
+{
+    chunk.first = first;
+    chunk.handoff = end;
+    int depth = 0, low = 0, high = 0;
+    for (const char* p = first; p < end;) {
+        p = FindByte(p, end, '<');
+        if (!p || p + 1 >= end)
+            break;
+        if (p >= limit) {
+            chunk.handoff = p;
+            break;
+        }
+        const char* start = p;
+        const Markup m = ReadMarkup(start, end);
+        if (!m.next) {
+            chunk.sure = false;
+            return;
+        }
+        p = m.next;
+        if (m.kind == Markup::kEndTag) {
+            low = std::min(low, --depth);
+            if (depth <= low + 1)
+                chunk.events.push_back({start, p, depth, m.kind, false, false});
+        } else if (m.kind == Markup::kStartTag) {
+            if (depth <= low + 1)
+                chunk.events.push_back({start, p, depth, m.kind, m.empty, m.name == "Movie"});
+            if (!m.empty)
+                high = std::max(high, ++depth);
+        }
+    }
+    chunk.endDepth = depth;
+    chunk.minDepth = low;
+    chunk.maxDepth = high;
+}
+
+// ScanNesting on several threads: the text is cut into stretches scanned at once, each from
+// its first '<'. The stretches are then joined in order; a stretch whose start the one
+// before does not hand over exactly, or whose depths would differ from one scan's (a depth
+// below 0, one beyond the limit), or any markup cut off, makes the result unsure, and the
+// caller then scans the text on one thread.
+bool ScanNestingInParallel(const char* text, size_t size, int maxDepth, size_t chunkBytes, unsigned threads,
+                           NestingScan& scan)
+{
+    const char* end = text + size;
+    const size_t count = std::max<size_t>(1, size / std::max<size_t>(chunkBytes, 1));
+    std::vector<ChunkScan> chunks(count);
+    ParallelFor(count, threads, [&](size_t k) {
+        const char* from = text + size * k / count;
+        const char* limit = k + 1 < count ? text + size * (k + 1) / count : end;
+        const char* first = k == 0 ? from : FindByte(from, end, '<');
+        ScanChunk(first ? first : end, limit, end, chunks[k]);
+    });
+    int base = 0;
+    int movieState = 0;
+    const char* childStart = nullptr;
+    for (size_t k = 0; k < count; ++k) {
+        const ChunkScan& chunk = chunks[k];
+        if (!chunk.sure || (k > 0 && chunks[k - 1].handoff != chunk.first) || base + chunk.minDepth < 0 ||
+            base + chunk.maxDepth > maxDepth)
+            return false;
+        for (const ChunkScan::Event& e : chunk.events) {
+            const int depth = base + e.depth;
+            if (e.kind == Markup::kEndTag) {
+                if (movieState == 1 && depth == 1)
+                    scan.movieChildren.push_back({childStart, e.next});
+                else if (movieState == 1 && depth == 0)
+                    movieState = 2;
+            } else if (depth == 0 && movieState == 0 && e.movie) {
+                movieState = e.empty ? 2 : 1;
+            } else if (movieState == 1 && depth == 1 && e.empty) {
+                scan.movieChildren.push_back({e.start, e.next});
+            } else if (movieState == 1 && depth == 1) {
+                childStart = e.start;
+            }
+        }
+        base += chunk.endDepth;
+    }
+    scan.complete = true;
+    return true;
 }
 
 // Offsets of the line breaks of a text (a CR LF pair counts once, at its CR).
@@ -437,13 +618,100 @@ bool ParseCopy(rapidxml::xml_document<char>& document, std::vector<char>& copy, 
     return true;
 }
 
+// The outcome of one child of the Movie read on its own: the tag, or why there is none.
+struct ChildResult {
+    std::unique_ptr<SwfTag> tag;
+    std::exception_ptr failure; // the tag reader's exception
+    bool unreadable = false;     // the child's text does not parse as one element
+};
+
+// Parses one child of the Movie from a copy of its text and reads its tag. A reader's
+// exception is kept in the result; so is text that does not parse as one element.
+void ReadChild(const Span& span, rapidxml::xml_document<char>& fragment, std::vector<char>& fragmentText,
+               Xml2SwfContext& ctx, bool readTag, ChildResult& result)
+{
+    if (!ParseCopy(fragment, fragmentText, span.begin, span.end)) {
+        result.unreadable = true;
+        return;
+    }
+    const XmlNode* node = fragment.first_node();
+    if (!node || node->type() != rapidxml::node_element || node->next_sibling()) {
+        result.unreadable = true;
+        return;
+    }
+    if (!readTag)
+        return; // only the syntax still matters
+    try {
+        result.tag = ReadTagXml(*node, ctx);
+    } catch (...) {
+        result.failure = std::current_exception();
+    }
+}
+
+// Reads the children of the Movie on several threads, in blocks of consecutive children
+// with a parsed tree of their own. The outcome is the sequential one: the caller looks at
+// the results in document order. A child after a failed reader is only parsed.
+void ReadChildrenInParallel(const std::vector<Span>& spans, const Xml2SwfContext& ctx, IProgressReporter* reporter,
+                            size_t progressTotal, size_t progressBefore, unsigned threads,
+                            std::vector<ChildResult>& results)
+{
+    results.resize(spans.size());
+    // Blocks of about a sixteenth of a thread's share of the text, so that the threads
+    // finish close together however the tags' sizes vary.
+    size_t textSize = 0;
+    for (const Span& span : spans)
+        textSize += size_t(span.end - span.begin);
+    const size_t target = std::max<size_t>(textSize / (size_t(threads) * 16), ctx.readRunBytes);
+    std::vector<size_t> blockStarts;
+    for (size_t i = 0, inBlock = target; i < spans.size(); ++i) {
+        if (inBlock >= target) {
+            blockStarts.push_back(i);
+            inBlock = 0;
+        }
+        inBlock += size_t(spans[i].end - spans[i].begin);
+    }
+    blockStarts.push_back(spans.size());
+
+    std::atomic<size_t> firstFailure{std::numeric_limits<size_t>::max()};
+    std::atomic<bool> unreadable{false};
+    std::mutex progressMutex;
+    size_t done = 0;
+    if (reporter)
+        while (done < progressBefore)
+            reporter->OnProgress(double(++done) / double(progressTotal));
+    ParallelFor(blockStarts.size() - 1, threads, [&](size_t block) {
+        Xml2SwfContext local = ctx;
+        rapidxml::xml_document<char> fragment;
+        std::vector<char> fragmentText;
+        for (size_t i = blockStarts[block]; i < blockStarts[block + 1]; ++i) {
+            if (unreadable.load(std::memory_order_relaxed))
+                return; // the document is read as one tree instead
+            ChildResult& result = results[i];
+            ReadChild(spans[i], fragment, fragmentText, local, i < firstFailure.load(std::memory_order_relaxed), result);
+            if (result.unreadable) {
+                unreadable.store(true, std::memory_order_relaxed);
+                return;
+            }
+            if (result.failure) {
+                size_t seen = firstFailure.load(std::memory_order_relaxed);
+                while (i < seen && !firstFailure.compare_exchange_weak(seen, i, std::memory_order_relaxed)) {
+                }
+            } else if (reporter) {
+                std::lock_guard<std::mutex> lock(progressMutex);
+                reporter->OnProgress(double(++done) / double(progressTotal));
+            }
+        }
+    });
+}
+
 // Reads the Movie element's children one at a time, each parsed from a copy of its own text
 // into a tree of its own, so that a large document never becomes one large tree. The rest of
 // the document, with a placeholder element for each child, is parsed first. The text itself
 // is left as it was. False when the division does not hold -- a syntax error anywhere, or a
 // document that the scan saw otherwise than the parser does -- and the caller then reads the
 // text as one tree, which gives exactly the result (and the error) of the parser. An
-// exception of a tag reader is passed on once the rest of the document has parsed.
+// exception of a tag reader is passed on once the rest of the document has parsed. A large
+// document has its children read on several threads.
 bool ReadDividedDocument(const char* text, size_t size, const NestingScan& scan, Xml2SwfContext& ctx,
                          IProgressReporter* reporter, MovieDocument& out, bool& noMovie)
 {
@@ -488,29 +756,50 @@ bool ReadDividedDocument(const char* text, size_t size, const NestingScan& scan,
         return false;
     out.header = ReadMovieHeader(*root);
 
+    const unsigned threads = std::min<size_t>(ctx.readThreads, scan.movieChildren.size());
+    if (threads > 1 && size >= ctx.parallelReadAbove) {
+        // The other children (text between the elements) hold no tag; they count for the
+        // progress before the elements do.
+        size_t others = count - elements;
+        std::vector<ChildResult> results;
+        ReadChildrenInParallel(scan.movieChildren, ctx, reporter, count, others, threads, results);
+        for (const ChildResult& result : results)
+            if (result.unreadable)
+                return false;
+        for (ChildResult& result : results) {
+            if (result.failure)
+                std::rethrow_exception(result.failure);
+            if (result.tag)
+                out.tags.push_back(SwfTagPtr(std::move(result.tag)));
+        }
+        return true;
+    }
+
     rapidxml::xml_document<char> fragment;
     std::vector<char> fragmentText;
     std::exception_ptr readerFailure;
     size_t next = 0, n = 0;
     for (const XmlNode* child = root->first_node(); child; child = child->next_sibling()) {
-        const XmlNode* node = child;
-        if (child->type() == rapidxml::node_element) {
-            const Span& span = scan.movieChildren[next++];
-            if (!ParseCopy(fragment, fragmentText, span.begin, span.end))
-                return false;
-            node = fragment.first_node();
-            if (!node || node->type() != rapidxml::node_element || node->next_sibling())
-                return false;
-        }
-        if (readerFailure)
-            continue; // only the syntax of the rest still matters
-        try {
-            if (std::unique_ptr<SwfTag> tag = ReadTagXml(*node, ctx))
-                out.tags.push_back(SwfTagPtr(std::move(tag)));
-        } catch (...) {
-            readerFailure = std::current_exception();
+        if (child->type() != rapidxml::node_element) {
+            if (!readerFailure) {
+                ++n;
+                if (reporter)
+                    reporter->OnProgress(double(n) / double(count));
+            }
             continue;
         }
+        ChildResult result;
+        ReadChild(scan.movieChildren[next++], fragment, fragmentText, ctx, !readerFailure, result);
+        if (result.unreadable)
+            return false;
+        if (readerFailure)
+            continue;
+        if (result.failure) {
+            readerFailure = result.failure;
+            continue;
+        }
+        if (result.tag)
+            out.tags.push_back(SwfTagPtr(std::move(result.tag)));
         ++n;
         if (reporter)
             reporter->OnProgress(double(n) / double(count));
@@ -533,7 +822,13 @@ DocumentResult ReadDocument(char* text, Xml2SwfContext& ctx, IProgressReporter* 
         error.message = "the document is larger than 4 GiB";
         return DocumentResult::kInvalid;
     }
-    NestingScan scan = ScanNesting(text, size, kMaxXmlDepth);
+    NestingScan scan;
+    const unsigned threads = ctx.readThreads;
+    if (threads < 2 || size < ctx.parallelReadAbove ||
+        !ScanNestingInParallel(text, size, kMaxXmlDepth, std::max(size / (size_t(threads) * 4), 16 * ctx.readRunBytes),
+                               threads, scan)) {
+        scan = ScanNesting(text, size, kMaxXmlDepth);
+    }
     if (scan.tooDeep) {
         error.line = GetErrorLine(text, scan.tooDeep);
         error.message = "elements nested deeper than " + std::to_string(kMaxXmlDepth) + " levels";

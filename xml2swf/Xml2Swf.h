@@ -12,6 +12,7 @@
 
 #include "Swf2Xml.h"
 #include "SwfMovie.h"
+#include "SwfParallel.h"
 #include "SwfTag.h"
 #include "XmlReading.h"
 
@@ -58,6 +59,14 @@ public:
 
     // Nesting of containers being read (sprites, action bodies).
     int nesting = 0;
+
+    // A document of at least parallelReadAbove bytes has its top-level tags read on up to
+    // readThreads threads, in runs of readRunBytes of text at least; a smaller one is read
+    // on the calling thread, which costs less than starting threads.
+    static constexpr size_t kParallelReadAbove = 2 << 20;
+    size_t parallelReadAbove = kParallelReadAbove;
+    size_t readRunBytes = 64 << 10;
+    unsigned readThreads = libswf::HardwareThreads();
 
 private:
     // The maps are built once and shared by every context.

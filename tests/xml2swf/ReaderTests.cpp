@@ -34,10 +34,15 @@ struct Converted {
     std::vector<double> progress;
 };
 
-Converted Convert(std::string text)
+// Parallel reading is forced on the smallest document when asked for.
+Converted Convert(std::string text, bool parallel = false)
 {
     Converted c;
     Xml2SwfContext ctx;
+    if (parallel) {
+        ctx.parallelReadAbove = 0;
+        ctx.readThreads = 4;
+    }
     Progress progress;
     std::vector<char> buffer(text.begin(), text.end());
     buffer.push_back('\0');
@@ -105,12 +110,14 @@ TEST(ConvertXmlToMovie, ErrorsByLine)
         {"line break the parser overwrites", "<Movie\n>\n<A\n b=\"1\"\n>\n<<</Movie>", false, 6, true},
         {"unclosed element", "<Movie>\n<ShowFrame>", false, 2, true},
     };
-    for (const Case& c : cases) {
-        Converted r = Convert(c.xml);
-        EXPECT_EQ(r.ok, c.ok) << c.name;
-        EXPECT_EQ(r.error.line, c.line) << c.name;
-        EXPECT_EQ(!r.error.message.empty(), c.hasMessage) << c.name << ": " << r.error.message;
-        EXPECT_FALSE(r.movie) << c.name;
+    for (bool parallel : {false, true}) {
+        for (const Case& c : cases) {
+            Converted r = Convert(c.xml, parallel);
+            EXPECT_EQ(r.ok, c.ok) << c.name;
+            EXPECT_EQ(r.error.line, c.line) << c.name;
+            EXPECT_EQ(!r.error.message.empty(), c.hasMessage) << c.name << ": " << r.error.message;
+            EXPECT_FALSE(r.movie) << c.name;
+        }
     }
 }
 
@@ -119,18 +126,48 @@ TEST(ConvertXmlToMovie, DeepNestingIsRefusedBeforeParsing)
     std::string deep = "<Movie>\n";
     for (int i = 0; i < 100000; ++i)
         deep += "<a>";
-    Converted r = Convert(deep);
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error.line, 2);
-    EXPECT_NE(r.error.message.find("nested"), std::string::npos);
+    // Stray end tags before it do not lower the depth below the top.
+    std::string strayEnds = "<Movie>\n" + std::string(30, '\n');
+    for (int i = 0; i < 1000; ++i)
+        strayEnds += "</a>";
+    strayEnds += "\n";
+    for (int i = 0; i < kMaxXmlDepth + 1; ++i)
+        strayEnds += i == 200 ? "<a>\n" : "<a>";
+    // Nesting that scanning a piece of the text out of its context would miss: behind many
+    // stray end tags, or behind a comment full of end tags.
+    std::string manyEnds, hiddenEnds = "<Movie>\n<!-- ";
+    for (int i = 0; i < 100000; ++i) {
+        manyEnds += "</a>";
+        hiddenEnds += "</a>";
+    }
+    hiddenEnds += " -->\n";
+    manyEnds = "<Movie>\n" + manyEnds + "\n" + deep.substr(8);
+    hiddenEnds += deep.substr(8);
+    for (bool parallel : {false, true}) {
+        for (const std::string* text : {&manyEnds, &hiddenEnds}) {
+            Converted h = Convert(*text, parallel);
+            EXPECT_FALSE(h.ok);
+            EXPECT_EQ(h.error.line, 3);
+            EXPECT_NE(h.error.message.find("nested"), std::string::npos);
+        }
+        Converted r = Convert(deep, parallel);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error.line, 2);
+        EXPECT_NE(r.error.message.find("nested"), std::string::npos);
+        Converted s = Convert(strayEnds, parallel);
+        EXPECT_FALSE(s.ok);
+        EXPECT_EQ(s.error.line, 34);
+        EXPECT_NE(s.error.message.find("nested"), std::string::npos);
 
-    // Markup inside quoted values, comments and CDATA does not count as nesting.
-    std::string quoted = "<Movie><!-- <a><a> --><![CDATA[<a><a>]]><ShowFrame Name=\"<a>\"/>";
-    for (int i = 0; i < kMaxXmlDepth + 10; ++i)
-        quoted += "<x/>";
-    quoted += "</Movie>";
-    Converted q = Convert(quoted);
-    EXPECT_TRUE(q.ok) << q.error.message;
+        // Markup inside quoted values, comments and CDATA does not count as nesting.
+        std::string quoted = "<Movie><!-- <a><a> --><![CDATA[<a><a>]]><ShowFrame Name=\"<a>\"/>";
+        for (int i = 0; i < kMaxXmlDepth + 10; ++i)
+            quoted += "<x/>";
+        quoted += "<!-- " + std::string(100, '<') + " --><FrameLabel Name=\"" + std::string(100, '<') + "\"/></Movie>";
+        Converted q = Convert(quoted, parallel);
+        EXPECT_TRUE(q.ok) << q.error.message;
+        EXPECT_EQ(q.movie->tags.GetCount(), 2u); // ShowFrame and FrameLabel
+    }
 }
 
 // Documents are read one Movie child at a time. Whatever surrounds or breaks the tags, the
@@ -162,42 +199,45 @@ TEST(ConvertXmlToMovie, ReadsTagByTagAsTheWholeTreeWould)
         "<movie><ShowFrame/></movie>",
         "<Movie><ShowFrame/>" + deepSprites + "\n<End</Movie>", // reader refuses, the syntax error wins
     };
-    for (const std::string& text : cases) {
-        SCOPED_TRACE(text);
-        // The whole tree, as the parser gives it.
-        std::vector<char> copy(text.begin(), text.end());
-        copy.push_back('\0');
-        rapidxml::xml_document<char> document;
-        int errorLine = 0;
-        try {
-            document.parse<rapidxml::parse_default>(copy.data());
-        } catch (const rapidxml::parse_error& e) {
-            errorLine = GetErrorLine(text.c_str(), text.c_str() + (e.where<char>() - copy.data()));
+    for (bool parallel : {false, true}) {
+        for (const std::string& text : cases) {
+            SCOPED_TRACE(text);
+            SCOPED_TRACE(parallel ? "read on several threads" : "read on one thread");
+            // The whole tree, as the parser gives it.
+            std::vector<char> copy(text.begin(), text.end());
+            copy.push_back('\0');
+            rapidxml::xml_document<char> document;
+            int errorLine = 0;
+            try {
+                document.parse<rapidxml::parse_default>(copy.data());
+            } catch (const rapidxml::parse_error& e) {
+                errorLine = GetErrorLine(text.c_str(), text.c_str() + (e.where<char>() - copy.data()));
+            }
+            Converted c = Convert(text, parallel);
+            if (errorLine) {
+                EXPECT_FALSE(c.ok);
+                EXPECT_EQ(c.error.line, errorLine);
+                EXPECT_FALSE(c.error.message.empty());
+                continue;
+            }
+            const XmlNode* movie = nullptr;
+            for (const XmlNode* node = document.first_node(); node && !movie; node = node->next_sibling())
+                if (node->type() == rapidxml::node_element && NameOf(*node) == "Movie")
+                    movie = node;
+            ASSERT_EQ(c.ok, movie != nullptr);
+            if (!movie)
+                continue;
+            Xml2SwfContext ctx;
+            std::vector<uint16_t> codes;
+            size_t children = 0;
+            for (const XmlNode* child = movie->first_node(); child; child = child->next_sibling(), ++children)
+                if (auto tag = ReadTagXml(*child, ctx))
+                    codes.push_back(tag->GetCode());
+            ASSERT_EQ(c.movie->tags.GetCount(), codes.size());
+            for (size_t i = 0; i < codes.size(); ++i)
+                EXPECT_EQ(c.movie->tags.At(uint32_t(i))->GetCode(), codes[i]);
+            EXPECT_EQ(c.progress.size(), children);
         }
-        Converted c = Convert(text);
-        if (errorLine) {
-            EXPECT_FALSE(c.ok);
-            EXPECT_EQ(c.error.line, errorLine);
-            EXPECT_FALSE(c.error.message.empty());
-            continue;
-        }
-        const XmlNode* movie = nullptr;
-        for (const XmlNode* node = document.first_node(); node && !movie; node = node->next_sibling())
-            if (node->type() == rapidxml::node_element && NameOf(*node) == "Movie")
-                movie = node;
-        ASSERT_EQ(c.ok, movie != nullptr);
-        if (!movie)
-            continue;
-        Xml2SwfContext ctx;
-        std::vector<uint16_t> codes;
-        size_t children = 0;
-        for (const XmlNode* child = movie->first_node(); child; child = child->next_sibling(), ++children)
-            if (auto tag = ReadTagXml(*child, ctx))
-                codes.push_back(tag->GetCode());
-        ASSERT_EQ(c.movie->tags.GetCount(), codes.size());
-        for (size_t i = 0; i < codes.size(); ++i)
-            EXPECT_EQ(c.movie->tags.At(uint32_t(i))->GetCode(), codes[i]);
-        EXPECT_EQ(c.progress.size(), children);
     }
 }
 
@@ -211,6 +251,7 @@ TEST(ConvertXmlToMovie, ReaderFailureAfterTheWholeDocumentParsed)
         text += "</DefineSprite>";
     text += "<End/></Movie>";
     EXPECT_THROW(Convert(text), SwfException);
+    EXPECT_THROW(Convert(text, true), SwfException);
 }
 
 // Every tag and action name is found in any case of its ASCII letters, and nothing else is.
