@@ -199,7 +199,9 @@ Figures Measure(const std::vector<Movie>& movies, int runs)
     std::vector<std::shared_ptr<libswf::SwfMovieSafe>> rebuilt(movies.size());
     f.fromXml = BestOf(runs, [&] {
         for (size_t i = 0; i < movies.size(); ++i) {
-            std::vector<char> buffer(xmls[i].begin(), xmls[i].end());
+            std::vector<char> buffer;
+            buffer.reserve(xmls[i].size() + 1); // one copy, as the console reads a file
+            buffer.assign(xmls[i].begin(), xmls[i].end());
             buffer.push_back('\0');
             xml2swf::Xml2SwfContext ctx;
             xml2swf::XmlErrorInfo error;

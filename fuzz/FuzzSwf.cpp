@@ -1,5 +1,6 @@
-// Loads a SWF movie from arbitrary bytes; when it loads, saves it, converts it to XML and
-// back, and checks that a second conversion changes nothing.
+// Loads a SWF movie from arbitrary bytes; when it loads, saves it (on one thread and on
+// several, which must agree), converts it to XML and back, and checks that a second
+// conversion changes nothing.
 
 #include <cstdint>
 #include <cstdlib>
@@ -37,6 +38,24 @@ std::shared_ptr<libswf::SwfMovieSafe> FromXml(const std::string& xml)
     return movie;
 }
 
+// Writes the movie as a large one is written, on several threads in runs of single tags.
+int WriteOnThreads(libswf::SwfMovieSafe& movie, libswf::SwfMemorySink& sink, int level)
+{
+    const auto sizeAbove = movie.parallelSizeAbove, writeAbove = movie.parallelWriteAbove,
+               runBytes = movie.writeRunBytes;
+    const unsigned threads = movie.writeThreads;
+    movie.parallelSizeAbove = 0;
+    movie.parallelWriteAbove = 0;
+    movie.writeRunBytes = 1;
+    movie.writeThreads = 3;
+    const int status = movie.Write(sink, level);
+    movie.parallelSizeAbove = sizeAbove;
+    movie.parallelWriteAbove = writeAbove;
+    movie.writeRunBytes = runBytes;
+    movie.writeThreads = threads;
+    return status;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -48,7 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     libswf::SwfMemorySink saved;
-    if (movie.Write(saved, 0) != 0)
+    const int status = movie.Write(saved, 0);
+    libswf::SwfMemorySink threaded;
+    if (WriteOnThreads(movie, threaded, 0) != status || (status == 0 && threaded.bytes != saved.bytes))
+        abort(); // writing on several threads must give what writing on one gives
+    if (status != 0)
         return 0; // a value the binary form cannot hold
     // The dialect gives the stage as a width and height in whole pixels from 0; a stage
     // whose width in twips needs more than the 31 bits of a rectangle field cannot come back.
