@@ -11,15 +11,6 @@ using namespace libswf;
 
 namespace {
 
-std::string_view NameOf(const XmlAttribute& a) { return {a.name(), a.name_size()}; }
-
-template <class Visit>
-void ForEachChild(const XmlNode& node, Visit visit)
-{
-    for (const XmlNode* child = node.first_node(); child; child = child->next_sibling())
-        visit(xml2swf::NameOf(*child), *child);
-}
-
 struct KeyName {
     const char* name;
     uint16_t code;

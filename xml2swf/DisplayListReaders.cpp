@@ -12,22 +12,6 @@ using namespace libswf;
 
 namespace {
 
-std::string_view NameOf(const XmlAttribute& a) { return {a.name(), a.name_size()}; }
-
-template <class Visit>
-void ForEachAttribute(const XmlNode& node, Visit visit)
-{
-    for (const XmlAttribute* a = node.first_attribute(); a; a = a->next_attribute())
-        visit(NameOf(*a), *a);
-}
-
-template <class Visit>
-void ForEachChild(const XmlNode& node, Visit visit)
-{
-    for (const XmlNode* child = node.first_node(); child; child = child->next_sibling())
-        visit(xml2swf::NameOf(*child), *child);
-}
-
 // The C runtime's unsigned conversion with base 0 (a 0x prefix reads hexadecimal, a leading
 // 0 octal), cut to 32 bits; 0 when the text does not start with a number.
 uint32_t ParseUnsignedBase0(std::string_view text)

@@ -12,16 +12,6 @@ using namespace libswf;
 
 namespace {
 
-std::string_view NameOf(const XmlAttribute& a) { return {a.name(), a.name_size()}; }
-
-// Calls visit(name, attribute) for every attribute in document order.
-template <class Visit>
-void ForEachAttribute(const XmlNode& node, Visit visit)
-{
-    for (const XmlAttribute* a = node.first_attribute(); a; a = a->next_attribute())
-        visit(NameOf(*a), *a);
-}
-
 // Calls visit(name, child) for every child element in document order.
 template <class Visit>
 void ForEachElement(const XmlNode* node, Visit visit)

@@ -8,24 +8,6 @@ using namespace libswf;
 
 namespace {
 
-std::string_view NameOf(const XmlAttribute& a) { return {a.name(), a.name_size()}; }
-
-// Calls visit(name, attribute) for every attribute in document order.
-template <class Visit>
-void ForEachAttribute(const XmlNode& node, Visit visit)
-{
-    for (const XmlAttribute* a = node.first_attribute(); a; a = a->next_attribute())
-        visit(NameOf(*a), *a);
-}
-
-// Calls visit(name, child) for every child node in document order.
-template <class Visit>
-void ForEachChild(const XmlNode& node, Visit visit)
-{
-    for (const XmlNode* child = node.first_node(); child; child = child->next_sibling())
-        visit(xml2swf::NameOf(*child), *child);
-}
-
 // The value of a word compared in any case; false when the word is not in the table.
 struct Word {
     const char* text;

@@ -27,6 +27,24 @@ using XmlAttribute = rapidxml::xml_attribute<char>;
 inline std::string_view NameOf(const XmlNode& node) { return {node.name(), node.name_size()}; }
 inline std::string_view ValueOf(const XmlNode& node) { return {node.value(), node.value_size()}; }
 inline std::string_view ValueOf(const XmlAttribute& a) { return {a.value(), a.value_size()}; }
+inline std::string_view NameOf(const XmlAttribute& a) { return {a.name(), a.name_size()}; }
+
+// Calls visit(name, attribute) for every attribute in document order.
+template <class Visit>
+void ForEachAttribute(const XmlNode& node, Visit visit)
+{
+    for (const XmlAttribute* a = node.first_attribute(); a; a = a->next_attribute())
+        visit(NameOf(*a), *a);
+}
+
+// Calls visit(name, child) for every child node in document order (text nodes have an empty
+// name).
+template <class Visit>
+void ForEachChild(const XmlNode& node, Visit visit)
+{
+    for (const XmlNode* child = node.first_node(); child; child = child->next_sibling())
+        visit(NameOf(*child), *child);
+}
 
 // Equal but for the case of ASCII letters.
 inline bool EqualsIgnoreCase(std::string_view a, std::string_view b)
