@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <cctype>
 #include <stdexcept>
 
@@ -175,6 +176,19 @@ Bytes LoadAndSave(const Bytes& data, libswf::SwfMovieSafe* loaded)
     libswf::SwfMemorySink sink;
     EXPECT_EQ(movie.Write(sink, 0), 0);
     return sink.bytes;
+}
+
+std::vector<std::filesystem::path> CorpusMovies()
+{
+    const std::filesystem::path dir = std::filesystem::path(QORV_SOURCE_DIR) / ".." / "shared" / "corpus";
+    std::vector<std::filesystem::path> files;
+    if (!std::filesystem::is_directory(dir))
+        return files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (entry.path().extension() == ".swf")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 } // namespace qorvtest

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -67,5 +68,9 @@ int WriteErrorCode(libswf::SwfTag& tag, uint8_t version = 10);
 Bytes MovieBytes(const Bytes& records, uint8_t version = 10, bool withEnd = true);
 // Loads a movie from bytes and saves it uncompressed.
 Bytes LoadAndSave(const Bytes& movie, libswf::SwfMovieSafe* loaded = nullptr);
+
+// The movies of the shared corpus beside the project (../shared/corpus), sorted by name;
+// empty when there is no corpus.
+std::vector<std::filesystem::path> CorpusMovies();
 
 } // namespace qorvtest

@@ -157,7 +157,6 @@ std::string MixedMovieXml(int copies)
            Repeat(tags, copies) + "<End/></Movie>\n";
 }
 
-std::filesystem::path CorpusDir() { return std::filesystem::path(QORV_SOURCE_DIR) / ".." / "shared" / "corpus"; }
 
 } // namespace
 
@@ -219,14 +218,9 @@ TEST(ParallelWriting, TheErrorOfWritingOnOneThread)
 // threads as on one, each tag on its own.
 TEST(ParallelConversion, EveryCorpusMovieAsOnOneThread)
 {
-    std::filesystem::path dir = CorpusDir();
-    if (!std::filesystem::is_directory(dir))
-        GTEST_SKIP() << "no corpus at " << dir;
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        if (entry.path().extension() == ".swf")
-            files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
+    const std::vector<std::filesystem::path> files = qorvtest::CorpusMovies();
+    if (files.empty())
+        GTEST_SKIP() << "no corpus beside the project";
     int compared = 0;
     for (const auto& path : files) {
         SCOPED_TRACE(path.filename().string());

@@ -21,7 +21,6 @@ using qorvtest::Bytes;
 
 namespace {
 
-std::filesystem::path CorpusDir() { return std::filesystem::path(QORV_SOURCE_DIR) / ".." / "shared" / "corpus"; }
 
 // The uncompressed movie from offset 8 on, or empty when the file is not FWS or CWS.
 bool Body(const Bytes& file, Bytes& body)
@@ -83,14 +82,9 @@ std::vector<std::pair<int, Bytes>> Records(const Bytes& body)
 
 TEST(Corpus, EveryMovieLoadsAndSavesThroughTheModel)
 {
-    std::filesystem::path dir = CorpusDir();
-    if (!std::filesystem::is_directory(dir))
-        GTEST_SKIP() << "no corpus at " << dir;
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        if (entry.path().extension() == ".swf")
-            files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
+    const std::vector<std::filesystem::path> files = qorvtest::CorpusMovies();
+    if (files.empty())
+        GTEST_SKIP() << "no corpus beside the project";
 
     int movies = 0, identical = 0, skipped = 0;
     std::map<int, int> differingCodes; // tag code -> files whose first differing record has it
