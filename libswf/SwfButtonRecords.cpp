@@ -79,32 +79,12 @@ void SwfButtonRecord::Write(SwfIoContext& ctx)
 
 uint32_t SwfButtonRecords::Size(SwfIoContext& ctx)
 {
-    uint64_t total = 1;
-    for (SwfButtonRecord* record : *this)
-        total += record->Size(ctx);
-    return cachedSize = CheckedSize(total, "the button records");
+    return cachedSize = CheckedSize(SizeZeroEndedRecords(*this, ctx), "the button records");
 }
 
-void SwfButtonRecords::Read(SwfIoContext& ctx, const SwfTag* tag)
-{
-    SwfInputStream& in = ctx.GetInputStream();
-    for (;;) {
-        uint64_t start = in.GetPosition();
-        if (in.ReadU8() == 0)
-            break;
-        in.SetPosition(start);
-        auto* record = new SwfButtonRecord();
-        PushOwned(record);
-        record->Read(ctx, tag);
-    }
-}
+void SwfButtonRecords::Read(SwfIoContext& ctx, const SwfTag* tag) { ReadZeroEndedRecords<SwfButtonRecord>(*this, ctx, tag); }
 
-void SwfButtonRecords::Write(SwfIoContext& ctx)
-{
-    for (SwfButtonRecord* record : *this)
-        record->Write(ctx);
-    ctx.GetOutputStream().WriteU8(0);
-}
+void SwfButtonRecords::Write(SwfIoContext& ctx) { WriteZeroEndedRecords(*this, ctx); }
 
 // Button condition actions
 

@@ -101,4 +101,38 @@ private:
     SwfIoContext& ctx_;
 };
 
+// Record lists that end with a zero byte where the next record would start (button records,
+// text records): the records' sizes plus that byte; read up to it; written followed by it.
+template <class List>
+uint64_t SizeZeroEndedRecords(const List& list, SwfIoContext& ctx)
+{
+    uint64_t total = 1;
+    for (auto* record : list)
+        total += record->Size(ctx);
+    return total;
+}
+
+template <class Record, class List, class... Extra>
+void ReadZeroEndedRecords(List& list, SwfIoContext& ctx, const Extra&... extra)
+{
+    SwfInputStream& in = ctx.GetInputStream();
+    for (;;) {
+        uint64_t start = in.GetPosition();
+        if (in.ReadU8() == 0)
+            break;
+        in.SetPosition(start);
+        auto* record = new Record();
+        list.PushOwned(record);
+        record->Read(ctx, extra...);
+    }
+}
+
+template <class List>
+void WriteZeroEndedRecords(const List& list, SwfIoContext& ctx)
+{
+    for (auto* record : list)
+        record->Write(ctx);
+    ctx.GetOutputStream().WriteU8(0);
+}
+
 } // namespace libswf

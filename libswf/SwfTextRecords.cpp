@@ -122,33 +122,12 @@ void SwfTextRecord::Write(SwfIoContext& ctx)
 
 uint32_t SwfTextRecords::Size(SwfIoContext& ctx)
 {
-    uint64_t size = 1;
-    for (SwfTextRecord* record : *this)
-        size += record->Size(ctx);
-    return cachedSize = CheckedSize(size, "a text record list");
+    return cachedSize = CheckedSize(SizeZeroEndedRecords(*this, ctx), "a text record list");
 }
 
-void SwfTextRecords::Read(SwfIoContext& ctx, const SwfTag* tag)
-{
-    SwfInputStream& in = ctx.GetInputStream();
-    for (;;) {
-        // A zero byte where a record would start ends the list.
-        uint64_t start = in.GetPosition();
-        if (in.ReadU8() == 0)
-            break;
-        in.SetPosition(start);
-        auto* record = new SwfTextRecord();
-        PushOwned(record);
-        record->Read(ctx, tag);
-    }
-}
+void SwfTextRecords::Read(SwfIoContext& ctx, const SwfTag* tag) { ReadZeroEndedRecords<SwfTextRecord>(*this, ctx, tag); }
 
-void SwfTextRecords::Write(SwfIoContext& ctx) const
-{
-    for (SwfTextRecord* record : *this)
-        record->Write(ctx);
-    ctx.GetOutputStream().WriteU8(0);
-}
+void SwfTextRecords::Write(SwfIoContext& ctx) const { WriteZeroEndedRecords(*this, ctx); }
 
 void SwfTextRecords::CollectDependencyInfo(SwfIdArray* ids, SwfIdRefArray* refs)
 {
