@@ -188,20 +188,19 @@ void WriteMovieXmlPieces(xml2swf::IProgressReporter* reporter, int level, xml2sw
 {
     const SwfTagList::Tags& tags = movie.tags.GetTags();
     const SwfTagPtr* first = tags.data();
-    uint64_t weight = 0;
-    for (const SwfTagPtr& tag : tags)
-        weight += WorkWeight(*tag);
-    const unsigned threads =
-        unsigned(std::min<uint64_t>(libswf::HardwareThreads(), std::max<uint64_t>(1, weight / kWeightPerThread)));
+    // The work of all tags, of the largest, and the body bytes written as base64.
+    uint64_t weight = 0, largest = 0, bulk = 0;
+    for (const SwfTagPtr& tag : tags) {
+        const uint64_t work = WorkWeight(*tag);
+        weight += work;
+        largest = std::max(largest, work);
+        if (work < TagWeight(*tag))
+            bulk += TagWeight(*tag);
+    }
+    const unsigned threads = libswf::ThreadsFor(weight, kWeightPerThread);
     pieces.resize(1);
     pieces[0].clear();
     AppendMovieStart(pieces[0], level, movie);
-    uint64_t largest = 0, bulk = 0;
-    for (const SwfTagPtr& tag : tags) {
-        largest = std::max(largest, WorkWeight(*tag));
-        if (WorkWeight(*tag) < TagWeight(*tag))
-            bulk += TagWeight(*tag);
-    }
     // When one tag holds most of the movie, runs of tags cannot share the work: the tags are
     // written in order, and the writer of that tag's long lists uses the threads instead.
     // Text that is mostly base64 is written about as fast as memory takes it, and threads

@@ -16,6 +16,11 @@ unsigned HardwareThreads()
     return count;
 }
 
+unsigned ThreadsFor(uint64_t work, uint64_t workPerThread)
+{
+    return unsigned(std::min<uint64_t>(HardwareThreads(), std::max<uint64_t>(1, work / std::max<uint64_t>(workPerThread, 1))));
+}
+
 void ParallelFor(size_t count, unsigned threads, const std::function<void(size_t)>& work)
 {
     std::atomic<size_t> next{0};

@@ -27,8 +27,7 @@ void SwfTagList::Clear()
     uint64_t bytes = 0;
     for (const SwfTagPtr& tag : tags_)
         bytes += tag ? tag->cachedSize : 0;
-    const unsigned threads =
-        unsigned(std::min<uint64_t>(HardwareThreads(), std::max<uint64_t>(1, bytes / kReleasedBytesPerThread)));
+    const unsigned threads = ThreadsFor(bytes, kReleasedBytesPerThread);
     if (threads >= 2 && !t_releasing) {
         // A large movie's millions of small objects are freed on several threads, each
         // releasing a contiguous run of tags.
@@ -211,8 +210,7 @@ void SwfTagList::ReadInParallel(SwfIoContext& ctx)
     uint64_t bytes = 0;
     for (size_t i = 0; i < count; ++i)
         bytes += deferred[i].bodyEnd - deferred[i].bodyStart;
-    const unsigned threads =
-        unsigned(std::min<uint64_t>(HardwareThreads(), std::max<uint64_t>(1, bytes / kDeferredBytesPerThread)));
+    const unsigned threads = ThreadsFor(bytes, kDeferredBytesPerThread);
     const SwfInputStream& in = ctx.GetInputStream();
     const unsigned char* items = in.GetItems();
     const uint32_t itemCount = in.GetCount();

@@ -111,7 +111,7 @@ constexpr unsigned kActionRunsPerThread = 4;
 void WriteActionListXml(std::string& output, const SwfActionList& actions, int depth, Swf2XmlContext& ctx)
 {
     const uint32_t count = actions.GetCount();
-    const unsigned threads = std::min<unsigned>(HardwareThreads(), count / kActionsPerThread);
+    const unsigned threads = ThreadsFor(count, kActionsPerThread);
     if (count < kParallelActions || threads < 2 || InParallelText()) {
         for (const SwfAction* action : actions)
             WriteActionXml(output, *action, depth, ctx);
