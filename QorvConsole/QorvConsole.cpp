@@ -1,5 +1,7 @@
 #include "QorvConsole.h"
 
+#include <sys/mman.h>
+
 #include <boost/program_options.hpp>
 
 #include <algorithm>
@@ -102,6 +104,19 @@ uint64_t WorkWeight(const SwfTag& tag)
 // so far, and the string is given room for it at once (at least doubling, so that it never
 // grows more often than by doubling). Capacity that is never written costs address space,
 // not memory.
+// Large text buffers are backed by huge pages where the system allows it on request: a
+// fresh buffer of a hundred megabytes otherwise costs tens of thousands of page faults.
+void HugePagesFor(std::string& text)
+{
+    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+    if (text.capacity() < 2 * kHuge)
+        return;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(text.data()) + kHuge - 1) & ~(kHuge - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(text.data()) + text.capacity()) & ~(kHuge - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 class TextRoom {
 public:
     TextRoom(std::string& output, const SwfTagPtr* begin, const SwfTagPtr* end) : output_(output), start_(output.size())
@@ -117,6 +132,7 @@ public:
             size_t wanted = output_.size() + size_t(double(remaining_) * ratio * 1.125) + 4096;
             try {
                 output_.reserve(std::max(wanted, 2 * output_.capacity()));
+                HugePagesFor(output_);
             } catch (const std::bad_alloc&) {
                 // The string grows as it can.
             }
@@ -264,6 +280,8 @@ void WriteMovieXml(xml2swf::IProgressReporter* reporter, int level, xml2swf::Swf
     }
     output.clear();
     output.shrink_to_fit();
+    output.reserve(total);
+    HugePagesFor(output);
     output.resize(total);
     char* target = output.data();
     libswf::ParallelFor(pieces.size(), libswf::HardwareThreads(), [&](size_t i) {

@@ -1,7 +1,8 @@
 // Speed and memory of the conversions, measured by hand (never by a test):
 //   build/release/bench/QorvBench [corpus folder] [console]
 // For each workload it measures, on the same bytes, loading (inflate and parse), SWF -> XML
-// text, XML text -> movie, and movie -> SWF at zlib levels 9 and 0, beside the floors that
+// text (in the pieces the console writes to its file, and joined into one string), XML text
+// -> movie, and movie -> SWF at zlib levels 9 and 0, beside the floors that
 // zlib and memcpy set: inflating the same compressed body, deflating the same output body at
 // level 9, and copying the XML bytes. It also reports the peak resident memory of the console
 // converting each large movie both ways.
@@ -152,10 +153,20 @@ struct Movie {
 
 struct Figures {
     double swfBytes = 0, bodyBytes = 0, xmlBytes = 0, outBytes = 0;
-    double load = 0, toXml = 0, fromXml = 0, save9 = 0, save0 = 0;
+    double load = 0, toXml = 0, toXmlString = 0, fromXml = 0, save9 = 0, save0 = 0;
     double inflate = 0, deflate9 = 0, copyXml = 0;
 };
 
+// The text as the console writes it: pieces that go to the file one after another.
+std::vector<std::string> ToXmlPieces(const libswf::SwfMovieSafe& movie)
+{
+    std::vector<std::string> pieces;
+    xml2swf::Swf2XmlContext ctx;
+    qorvconsole::WriteMovieXmlPieces(nullptr, 0, ctx, pieces, movie);
+    return pieces;
+}
+
+// The text as one string.
 std::string ToXml(const libswf::SwfMovieSafe& movie)
 {
     std::string xml;
@@ -190,6 +201,13 @@ Figures Measure(const std::vector<Movie>& movies, int runs)
         }
     });
     f.toXml = BestOf(runs, [&] {
+        for (const Movie& m : movies) {
+            libswf::SwfMovieSafe movie;
+            movie.Parse(m.file.data(), m.file.size());
+            std::vector<std::string> pieces = ToXmlPieces(movie);
+        }
+    });
+    f.toXmlString = BestOf(runs, [&] {
         for (const Movie& m : movies) {
             libswf::SwfMovieSafe movie;
             movie.Parse(m.file.data(), m.file.size());
@@ -257,6 +275,7 @@ void Print(const std::string& name, const Figures& f)
     };
     row("load (inflate + parse), of body", f.bodyBytes, f.load, f.bodyBytes, f.inflate);
     row("SWF -> XML (load + text), of XML", f.xmlBytes, f.toXml, f.xmlBytes, f.inflate + f.copyXml);
+    row("  the same into one string", f.xmlBytes, f.toXmlString, f.xmlBytes, f.inflate + f.copyXml);
     row("XML -> movie, of XML", f.xmlBytes, f.fromXml, 0, 0);
     row("movie -> SWF level 9, of body", f.outBytes, f.save9, f.outBytes, f.deflate9);
     row("movie -> SWF level 0, of body", f.outBytes, f.save0, 0, 0);
