@@ -2,13 +2,106 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <limits>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 namespace libswf {
+
+namespace {
+
+// Threads kept waiting for work, so that a call of ParallelFor costs a wake-up instead of
+// starting and joining threads (which on a virtual machine takes tens of microseconds per
+// thread). One call at a time has them; a call made while they are busy (from one of them,
+// or from another thread), or that asks for more threads than the machine has, starts
+// threads of its own.
+class Workers {
+public:
+    // The workers of the process, started on first use; never destroyed, so that the threads,
+    // waiting on it, need no order of destruction at exit.
+    static Workers& Get()
+    {
+        static Workers* workers = new Workers(HardwareThreads() - 1);
+        return *workers;
+    }
+
+    // Runs job on the calling thread and on up to `helpers` workers, and returns once every
+    // worker that took part has returned from it. False, without running anything, when the
+    // workers are busy or fewer than `helpers`.
+    bool Run(size_t helpers, const std::function<void()>& job)
+    {
+        if (helpers > threads_.size())
+            return false;
+        bool expected = false;
+        if (!busy_.compare_exchange_strong(expected, true, std::memory_order_acquire))
+            return false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            job_ = &job;
+            open_ = helpers;
+            ++generation_;
+        }
+        for (size_t i = 0; i < helpers; ++i)
+            wake_.notify_one();
+        job();
+        {
+            // Workers that have not woken yet stay out: the work is done or taken.
+            std::unique_lock<std::mutex> lock(mutex_);
+            open_ = 0;
+            done_.wait(lock, [this] { return running_ == 0; });
+            job_ = nullptr;
+        }
+        busy_.store(false, std::memory_order_release);
+        return true;
+    }
+
+private:
+    explicit Workers(unsigned count)
+    {
+        for (unsigned i = 0; i < count; ++i) {
+            try {
+                threads_.emplace_back([this] { Serve(); });
+            } catch (const std::system_error&) {
+                break; // fewer workers
+            }
+        }
+        for (std::thread& t : threads_)
+            t.detach();
+    }
+
+    void Serve()
+    {
+        uint64_t seen = 0;
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return generation_ != seen && open_ > 0; });
+            seen = generation_;
+            --open_;
+            ++running_;
+            const std::function<void()>* job = job_;
+            lock.unlock();
+            (*job)();
+            lock.lock();
+            if (--running_ == 0)
+                done_.notify_one();
+        }
+    }
+
+    std::vector<std::thread> threads_;
+    std::atomic<bool> busy_{false};
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    const std::function<void()>* job_ = nullptr;
+    uint64_t generation_ = 0;
+    size_t open_ = 0;    // workers that may still join the current job
+    size_t running_ = 0; // workers inside the current job
+};
+
+} // namespace
 
 unsigned HardwareThreads()
 {
@@ -29,7 +122,7 @@ void ParallelFor(size_t count, unsigned threads, const std::function<void(size_t
     std::mutex failureMutex;
     std::exception_ptr failure;
 
-    auto run = [&]() noexcept {
+    const std::function<void()> run = [&]() noexcept {
         for (;;) {
             const size_t i = next.fetch_add(1, std::memory_order_relaxed);
             if (i >= count || i > failedAt.load(std::memory_order_relaxed))
@@ -47,17 +140,21 @@ void ParallelFor(size_t count, unsigned threads, const std::function<void(size_t
     };
 
     const size_t helpers = std::min<size_t>(threads > 0 ? threads - 1 : 0, count > 0 ? count - 1 : 0);
-    std::vector<std::jthread> pool;
-    pool.reserve(helpers);
-    for (size_t t = 0; t < helpers; ++t) {
-        try {
-            pool.emplace_back(run);
-        } catch (const std::system_error&) {
-            break; // no more threads to be had: those running do the work
+    if (helpers == 0) {
+        run();
+    } else if (!Workers::Get().Run(helpers, run)) {
+        std::vector<std::jthread> pool;
+        pool.reserve(helpers);
+        for (size_t t = 0; t < helpers; ++t) {
+            try {
+                pool.emplace_back(run);
+            } catch (const std::system_error&) {
+                break; // no more threads to be had: those running do the work
+            }
         }
+        run();
+        pool.clear(); // joins
     }
-    run();
-    pool.clear(); // joins
     if (failure)
         std::rethrow_exception(failure);
 }

@@ -287,6 +287,38 @@ TEST(ParallelFor, RunsEveryIndexOnceAndRethrowsTheEarliestFailure)
     ParallelFor(0, 8, [](size_t) { FAIL(); });
 }
 
+// The waiting threads serve one call at a time: calls made from inside a call, from several
+// threads at once and many times over must each still run every index exactly once.
+TEST(ParallelFor, NestedConcurrentAndRepeatedCallsEachRunEveryIndexOnce)
+{
+    constexpr size_t kOuter = 16, kInner = 64;
+    auto nested = [] {
+        std::vector<std::atomic<int>> calls(kOuter * kInner);
+        ParallelFor(kOuter, 4, [&](size_t i) {
+            ParallelFor(kInner, 4, [&](size_t k) { calls[i * kInner + k].fetch_add(1); });
+        });
+        for (const auto& c : calls)
+            if (c.load() != 1)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(nested());
+    std::vector<std::thread> callers;
+    std::atomic<int> good{0};
+    for (int t = 0; t < 4; ++t)
+        callers.emplace_back([&] {
+            for (int round = 0; round < 20; ++round)
+                good += nested() ? 1 : 0;
+        });
+    for (std::thread& t : callers)
+        t.join();
+    EXPECT_EQ(good.load(), 80);
+    std::atomic<size_t> sum{0};
+    for (int round = 0; round < 2000; ++round)
+        ParallelFor(3, 3, [&](size_t i) { sum += i; });
+    EXPECT_EQ(sum.load(), 2000u * 3);
+}
+
 TEST(SwfException, CarriesCodeMessageAndPath)
 {
     SwfFileException original(kErrorFileOpen, "/tmp/movie.swf");
