@@ -3,9 +3,15 @@
 // values of a few dozen bytes each, created while it is read and destroyed together; the
 // general-purpose heap spends more time on them than reading and writing does. The pool
 // hands out blocks of a few size classes from large chunks and keeps freed blocks on
-// per-thread lists for reuse: a block may be freed on any thread. Chunks are kept for the
-// life of the process; the lists of a thread that ends, and the unused end of its chunk, pass
-// to the threads that go on.
+// per-thread lists for reuse: a block may be freed on any thread. Each thread carves new
+// blocks of a size from a slab of its own for that size. A thread's list of a size holds at
+// most about kPoolListBytes; beyond that the list passes to a shared pool, and a thread
+// whose list and slab of a size are used up takes a shared list before it takes a new
+// slab. So what one thread frees of what others allocate (a movie read on several threads
+// and freed on one) is used again instead of piling up while the others take new memory,
+// and memory grows only when no freed block of the size is to be had. Chunks are kept for
+// the life of the process; a thread that ends passes its lists, the rest of its slabs and
+// the unused end of its chunk to the threads that go on.
 //
 // Builds with AddressSanitizer use the ordinary heap instead, so that every object keeps
 // its own guarded allocation.
@@ -25,6 +31,8 @@ namespace libswf {
 
 // Largest block the pool serves; larger requests go to the ordinary heap.
 constexpr size_t kPoolMaxBlock = 256;
+// Bytes of free blocks of one size that a thread keeps before it shares them.
+constexpr size_t kPoolListBytes = size_t(256) << 10;
 
 // A block of at least n bytes, aligned as operator new aligns; throws std::bad_alloc.
 inline void* PoolAllocate(size_t n);
@@ -47,13 +55,20 @@ constexpr size_t kClasses = kPoolMaxBlock / kGranule;
 
 struct FreeBlock {
     FreeBlock* next;
-    FreeBlock* nextList; // for the first block of a list that an ended thread left
+    FreeBlock* nextList; // for the first block of a list on the shared stack of lists
 };
 
-// What one thread allocates from: a free list per class and the unused end of its chunk.
+// What one thread allocates from: a free list and a slab per class, and the rest of the
+// chunk that slabs are cut from.
 // Zero-initialised and trivially destructible, so that reaching it costs no guard.
 struct ThreadCache {
     FreeBlock* lists[kClasses];
+    // Blocks on each list.
+    unsigned counts[kClasses];
+    // The slab of each class that new blocks are carved from.
+    char* slabCursor[kClasses];
+    char* slabEnd[kClasses];
+    // The chunk that slabs are cut from.
     char* cursor;
     char* end;
     bool returnsOnExit;
@@ -63,12 +78,24 @@ extern thread_local constinit ThreadCache t_cache;
 
 inline size_t ClassOf(size_t n) { return n == 0 ? 0 : (n - 1) / kGranule; }
 
-// The slow paths: a new chunk or a list left by an ended thread; blocks too large for
-// the pool; the registration that passes a thread's lists on when it ends.
+// Blocks of each class that a list may hold before it is shared.
+struct ListLimits {
+    unsigned blocks[kClasses];
+    constexpr ListLimits() : blocks()
+    {
+        for (size_t i = 0; i < kClasses; ++i)
+            blocks[i] = unsigned(kPoolListBytes / ((i + 1) * kGranule));
+    }
+};
+inline constexpr ListLimits kListLimits;
+
+// The slow paths: a shared list or a new slab; blocks too large for the pool; the
+// registration that passes a thread's lists on when it ends; sharing a list that grew long.
 void* Refill(ThreadCache& cache, size_t index);
 void* AllocateLarge(size_t n);
 void FreeLarge(void* block) noexcept;
 void ReturnListsOnExit(ThreadCache& cache) noexcept;
+void ShareList(ThreadCache& cache, size_t index) noexcept;
 
 // How many chunks the pool has taken from the heap so far.
 size_t ChunksTaken();
@@ -83,12 +110,13 @@ inline void* PoolAllocate(size_t n)
     const size_t index = pool::ClassOf(n);
     if (pool::FreeBlock* block = cache.lists[index]) {
         cache.lists[index] = block->next;
+        --cache.counts[index];
         return block;
     }
     const size_t size = (index + 1) * pool::kGranule;
-    if (size_t(cache.end - cache.cursor) >= size) {
-        void* block = cache.cursor;
-        cache.cursor += size;
+    if (size_t(cache.slabEnd[index] - cache.slabCursor[index]) >= size) {
+        void* block = cache.slabCursor[index];
+        cache.slabCursor[index] += size;
         return block;
     }
     return pool::Refill(cache, index);
@@ -109,6 +137,8 @@ inline void PoolFree(void* block, size_t n) noexcept
     auto* freed = static_cast<pool::FreeBlock*>(block);
     freed->next = cache.lists[index];
     cache.lists[index] = freed;
+    if (++cache.counts[index] >= pool::kListLimits.blocks[index])
+        pool::ShareList(cache, index);
 }
 
 #endif

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <semaphore>
 #include <thread>
 #include <vector>
 
@@ -257,6 +258,40 @@ TEST(SwfMemoryPool, ThreadsThatEndLeaveTheirRoomToTheNext)
     EXPECT_LE(pool::ChunksTaken() - before, 2u);
     for (void* block : kept)
         PoolFree(block, 48);
+#endif
+}
+
+// A thread that lives on allocates what another thread frees, round after round (a movie
+// read on worker threads and freed on the caller's): the freed blocks must come back into
+// use instead of piling up on the freeing thread while the allocating one takes new chunks.
+TEST(SwfMemoryPool, BlocksFreedByAnotherThreadAreUsedAgain)
+{
+#ifdef SWF_POOL_USES_HEAP
+    GTEST_SKIP() << "this build gives every object its own heap block";
+#else
+    constexpr int kRounds = 20;
+    constexpr size_t kBlocks = 100000; // about 4.8 MB of 48-byte blocks, some 19 chunks
+    std::vector<void*> blocks(kBlocks);
+    std::binary_semaphore go(0), done(0);
+    std::thread allocator([&] {
+        for (int round = 0; round < kRounds; ++round) {
+            go.acquire();
+            for (void*& block : blocks)
+                block = PoolAllocate(48);
+            done.release();
+        }
+    });
+    size_t afterFirst = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        go.release();
+        done.acquire();
+        for (void* block : blocks)
+            PoolFree(block, 48);
+        if (round == 0)
+            afterFirst = pool::ChunksTaken();
+    }
+    allocator.join();
+    EXPECT_LE(pool::ChunksTaken() - afterFirst, 4u);
 #endif
 }
 
