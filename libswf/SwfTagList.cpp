@@ -10,8 +10,10 @@
 namespace libswf {
 
 namespace {
-// Body bytes of tags worth one more thread when a large list is destroyed.
-constexpr uint64_t kReleasedBytesPerThread = uint64_t(1) << 16;
+// Body bytes of tags worth one more thread when a large list is destroyed. Below two of
+// these the list is freed on the calling thread: the blocks stay in its cache for what it
+// allocates next, which outweighs sharing the work for all but large movies.
+constexpr uint64_t kReleasedBytesPerThread = uint64_t(1) << 20;
 // Runs of tags per thread, so that threads that finish early take more.
 constexpr unsigned kReleaseRunsPerThread = 4;
 // Set on the threads of such a release: the lists of the sprites they free stay on them.
@@ -128,8 +130,10 @@ std::unique_ptr<SwfTag> ReadRecordBody(SwfIoContext& ctx, uint16_t code, uint64_
 // dictionary nor any state that earlier tags leave in the context, and defines no character.
 bool ReadsAlone(uint16_t code) { return code == SwfTag::DoAction || code == SwfTag::DoInitAction; }
 
-// Body bytes of such tags worth one more thread.
-constexpr uint64_t kDeferredBytesPerThread = uint64_t(1) << 15;
+// Body bytes of such tags worth one more thread. Smaller scripts are read on the calling
+// thread: the objects that other threads allocate and the caller later frees cost more in
+// cache misses and shared blocks than the threads save on a small movie.
+constexpr uint64_t kDeferredBytesPerThread = uint64_t(1) << 18;
 
 } // namespace
 

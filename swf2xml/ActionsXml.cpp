@@ -100,8 +100,6 @@ void WriteRawPayload(std::string& output, int depth, int code, const unsigned ch
 
 namespace {
 
-// Below this many actions a list is written on the calling thread alone.
-constexpr uint32_t kParallelActions = 2048;
 // Actions worth one more thread, and runs of actions per thread.
 constexpr uint32_t kActionsPerThread = 1024;
 constexpr unsigned kActionRunsPerThread = 4;
@@ -112,7 +110,7 @@ void WriteActionListXml(std::string& output, const SwfActionList& actions, int d
 {
     const uint32_t count = actions.GetCount();
     const unsigned threads = ThreadsFor(count, kActionsPerThread);
-    if (count < kParallelActions || threads < 2 || InParallelText()) {
+    if (count < ctx.parallelActionsAbove || threads < 2 || InParallelText()) {
         for (const SwfAction* action : actions)
             WriteActionXml(output, *action, depth, ctx);
         return;

@@ -32,6 +32,11 @@ protected:
 // It counts the nesting of containers so that the writer refuses depths no real movie has.
 struct Swf2XmlContext {
     int nesting = 0;
+    // An action list of at least this many actions (the script of a whole movie in one tag)
+    // is written on several threads. Shorter lists gain less than the threads cost: the
+    // model they have read stays in the caches of other cores, and freeing it afterwards
+    // is slower by more than the writing gained.
+    uint32_t parallelActionsAbove = 65536;
 };
 
 // Marks the calling thread, for its lifetime, as one of several that write parts of one

@@ -411,6 +411,7 @@ std::string TextOrError(const SwfDoAction& tag, bool inOrder)
         scope.emplace();
     std::string out = "<Movie>";
     Swf2XmlContext ctx;
+    ctx.parallelActionsAbove = 2048;
     try {
         WriteTagXml(out, tag, 1, ctx);
     } catch (const SwfException& e) {
