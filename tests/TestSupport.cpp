@@ -36,6 +36,15 @@ Bytes Hex(std::string_view text)
     return out;
 }
 
+std::string Repeat(std::string_view text, int n)
+{
+    std::string out;
+    out.reserve(text.size() * size_t(std::max(n, 0)));
+    for (int i = 0; i < n; ++i)
+        out += text;
+    return out;
+}
+
 std::string ToHex(const Bytes& bytes)
 {
     static const char* digits = "0123456789ABCDEF";

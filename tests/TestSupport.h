@@ -23,6 +23,8 @@ using Bytes = std::vector<unsigned char>;
 // "96 05 00" or "960500" -> bytes; blanks and line breaks are ignored.
 Bytes Hex(std::string_view text);
 std::string ToHex(const Bytes& bytes);
+// The text n times over.
+std::string Repeat(std::string_view text, int n);
 
 // A reading context over a buffer, with an empty movie for the flag tables and tag list.
 struct Reader {

@@ -20,6 +20,7 @@
 
 using namespace libswf;
 using qorvtest::Bytes;
+using qorvtest::Repeat;
 
 namespace {
 
@@ -115,14 +116,6 @@ void ExpectSameWriting(SwfMovieSafe& movie, const char* name, size_t sinkLimit =
             EXPECT_TRUE(many.bytes == one.bytes) << "level " << level;
         }
     }
-}
-
-std::string Repeat(const std::string& text, int n)
-{
-    std::string out;
-    for (int i = 0; i < n; ++i)
-        out += text;
-    return out;
 }
 
 // A movie of tags that set different layouts of the writing context one after the other:

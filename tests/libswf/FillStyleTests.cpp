@@ -9,6 +9,7 @@
 using namespace libswf;
 using qorvtest::Bytes;
 using qorvtest::Hex;
+using qorvtest::Repeat;
 using qorvtest::Layout;
 
 namespace {
@@ -43,14 +44,6 @@ SwfMatrix Translate(int32_t x, int32_t y)
     m.SetTranslateX(x);
     m.SetTranslateY(y);
     return m;
-}
-
-std::string Repeat(const char* hex, int n)
-{
-    std::string s;
-    for (int i = 0; i < n; ++i)
-        s += hex;
-    return s;
 }
 
 } // namespace

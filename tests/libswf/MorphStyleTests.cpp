@@ -9,6 +9,7 @@
 using namespace libswf;
 using qorvtest::Bytes;
 using qorvtest::Hex;
+using qorvtest::Repeat;
 
 namespace {
 
@@ -46,14 +47,6 @@ SwfMorphLineStyle2* Line2(uint8_t flags1, uint8_t flags2, uint16_t miter, SwfMor
     style->EndColor.SetRgba(0x00FF00FF);
     style->FillStyle.reset(fill);
     return style;
-}
-
-std::string Repeat(const char* hex, int n)
-{
-    std::string s;
-    for (int i = 0; i < n; ++i)
-        s += hex;
-    return s;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 using namespace libswf;
 using qorvtest::Bytes;
 using qorvtest::Hex;
+using qorvtest::Repeat;
 
 namespace {
 
@@ -68,14 +69,6 @@ std::unique_ptr<SwfTag> ReadBody(uint16_t code, const Bytes& body)
     case SwfTag::DefineMorphShape2: return qorvtest::ReadTagBody<SwfDefineMorphShape2>(body, 10, code);
     default: return nullptr;
     }
-}
-
-std::string Repeat(const char* hex, int n)
-{
-    std::string s;
-    for (int i = 0; i < n; ++i)
-        s += hex;
-    return s;
 }
 
 } // namespace

@@ -10,10 +10,12 @@
 
 #include "SwfBase.h"
 #include "SwfOutputStream.h"
+#include "TestSupport.h"
 #include "Xml2Swf.h"
 
 using namespace libswf;
 using namespace xml2swf;
+using qorvtest::Repeat;
 
 namespace {
 
@@ -66,14 +68,6 @@ Outcome Read(const std::string& text, bool parallel)
     o.bytes = sink.bytes;
     EXPECT_EQ(ctx.nesting, 0);
     return o;
-}
-
-std::string Repeat(const std::string& text, int n)
-{
-    std::string out;
-    for (int i = 0; i < n; ++i)
-        out += text;
-    return out;
 }
 
 // Tags of several kinds, some with children, some large.
