@@ -303,7 +303,11 @@ private:
     {
         if (!this->items_ || !this->Owns())
             return;
+        // The elements lie apart in memory; each is fetched a few deletions ahead.
+        constexpr uint32_t kAhead = 4;
         for (uint32_t i = 0; i < this->count_; ++i) {
+            if (i + kAhead < this->count_)
+                __builtin_prefetch(this->items_[i + kAhead], 1);
             delete this->items_[i];
             this->items_[i] = nullptr;
         }

@@ -109,7 +109,10 @@ inline void* PoolAllocate(size_t n)
     pool::ThreadCache& cache = pool::t_cache;
     const size_t index = pool::ClassOf(n);
     if (pool::FreeBlock* block = cache.lists[index]) {
+        // The next block of the list is fetched now, so that taking it later does not wait
+        // for memory.
         cache.lists[index] = block->next;
+        __builtin_prefetch(block->next, 1);
         --cache.counts[index];
         return block;
     }

@@ -111,8 +111,13 @@ void WriteActionListXml(std::string& output, const SwfActionList& actions, int d
     const uint32_t count = actions.GetCount();
     const unsigned threads = ThreadsFor(count, kActionsPerThread);
     if (count < ctx.parallelActionsAbove || threads < 2 || InParallelText()) {
-        for (const SwfAction* action : actions)
-            WriteActionXml(output, *action, depth, ctx);
+        // The actions lie apart in memory; each is fetched a few actions ahead.
+        SwfAction* const* items = actions.GetItems();
+        for (uint32_t i = 0; i < count; ++i) {
+            if (i + 4 < count)
+                __builtin_prefetch(items[i + 4]);
+            WriteActionXml(output, *items[i], depth, ctx);
+        }
         return;
     }
     // A long list (the script of a whole movie in one tag) is written as contiguous runs of

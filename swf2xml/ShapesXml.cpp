@@ -189,30 +189,23 @@ void WriteShapeRecordsXml(std::string& output, const SwfShape& records, int dept
 
 void WriteLineXml(std::string& output, const SwfLine& line, int depth)
 {
-    XmlElementWriter e(output, depth, "Line");
-    e.AddIntAttribute("DX", line.DeltaX);
-    e.AddIntAttribute("DY", line.DeltaY);
-    e.CloseEmpty();
+    AppendEmptyElement(output, depth, "Line", {{"DX", line.DeltaX}, {"DY", line.DeltaY}});
 }
 
 void WriteCurveXml(std::string& output, const SwfCurve& curve, int depth)
 {
-    XmlElementWriter e(output, depth, "Curve");
-    e.AddIntAttribute("CDX", curve.ControlDeltaX);
-    e.AddIntAttribute("CDY", curve.ControlDeltaY);
-    e.AddIntAttribute("ADX", curve.AnchorDeltaX);
-    e.AddIntAttribute("ADY", curve.AnchorDeltaY);
-    e.CloseEmpty();
+    AppendEmptyElement(output, depth, "Curve",
+                       {{"CDX", curve.ControlDeltaX},
+                        {"CDY", curve.ControlDeltaY},
+                        {"ADX", curve.AnchorDeltaX},
+                        {"ADY", curve.AnchorDeltaY}});
 }
 
 void WriteStyleChangeXml(std::string& output, const SwfStyleChange& change, int depth, bool newStyles)
 {
     XmlElementWriter e(output, depth, "StyleChange");
     if (change.StateMoveTo) {
-        XmlElementWriter move(output, depth + 1, "Move");
-        move.AddIntAttribute("DX", change.MoveDeltaX);
-        move.AddIntAttribute("DY", change.MoveDeltaY);
-        move.CloseEmpty();
+        AppendEmptyElement(output, depth + 1, "Move", {{"DX", change.MoveDeltaX}, {"DY", change.MoveDeltaY}});
     }
     struct Index {
         bool set;
@@ -224,9 +217,7 @@ void WriteStyleChangeXml(std::string& output, const SwfStyleChange& change, int 
                                Index{change.StateLineStyle, "SetLine", change.LineStyle}}) {
         if (!index.set)
             continue;
-        XmlElementWriter set(output, depth + 1, index.name);
-        set.AddUInt16Attribute("Index", index.value);
-        set.CloseEmpty();
+        AppendEmptyElement(output, depth + 1, index.name, "Index", index.value);
     }
     if (change.StateNewStyles) {
         XmlElementWriter styles(output, depth + 1, "NewStyles");

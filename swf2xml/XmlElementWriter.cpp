@@ -51,8 +51,9 @@ XmlElementWriter::~XmlElementWriter() noexcept(false)
         Close();
     } catch (...) {
         // While an exception leaves the writer function the caller drops the text anyway, and
-        // a second exception would end the process.
-        if (std::uncaught_exceptions() > uncaughtAtStart)
+        // a second exception would end the process. (Writers are not made by destructors, so
+        // an exception in flight is one that leaves the writer's own scope.)
+        if (std::uncaught_exceptions() > 0)
             return;
         throw;
     }
@@ -277,6 +278,57 @@ void AppendEmptyElement(std::string& output, int depth, std::string_view name, s
     char digits[24];
     auto result = std::to_chars(digits, digits + sizeof digits, value);
     AppendEmptyElementText(output, depth, name, attribute, std::string_view(digits, size_t(result.ptr - digits)));
+}
+
+void AppendEmptyElement(std::string& output, int depth, std::string_view name,
+                        std::initializer_list<IntAttribute> attributes)
+{
+    // The digits of the values first (of the first few; any further are formatted twice),
+    // so that the element is sized and written at once.
+    constexpr size_t kKeptDigits = 8;
+    constexpr size_t kDigits = 20;
+    char digits[kKeptDigits][kDigits];
+    size_t lengths[kKeptDigits];
+    auto format = [&](size_t i, int64_t value, char* spare) {
+        char* text = i < kKeptDigits ? digits[i] : spare;
+        return std::string_view(text, size_t(std::to_chars(text, text + kDigits, value).ptr - text));
+    };
+    const size_t blanks = Indentation(depth);
+    size_t total = 1 + blanks + 1 + name.size() + 3;
+    size_t i = 0;
+    for (const IntAttribute& attribute : attributes) {
+        char spare[kDigits];
+        const size_t length = format(i, attribute.value, spare).size();
+        if (i < kKeptDigits)
+            lengths[i] = length;
+        total += 1 + attribute.name.size() + 2 + length + 1;
+        ++i;
+    }
+    const size_t start = output.size();
+    output.append(total, ' ');
+    char* p = output.data() + start;
+    *p = '\n';
+    p += blanks + 1;
+    *p++ = '<';
+    std::memcpy(p, name.data(), name.size());
+    p += name.size();
+    i = 0;
+    for (const IntAttribute& attribute : attributes) {
+        char spare[kDigits];
+        const std::string_view value =
+            i < kKeptDigits ? std::string_view(digits[i], lengths[i]) : format(i, attribute.value, spare);
+        ++p;
+        std::memcpy(p, attribute.name.data(), attribute.name.size());
+        p += attribute.name.size();
+        *p++ = '=';
+        *p++ = '"';
+        std::memcpy(p, value.data(), value.size());
+        p += value.size();
+        *p++ = '"';
+        ++i;
+    }
+    p[1] = '/';
+    p[2] = '>';
 }
 
 void XmlElementWriter::AddBase64Data(const unsigned char* data, size_t n)

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -16,8 +17,7 @@ class XmlElementWriter {
 public:
     // Appends a line feed, depth*4 blanks and "<name>" to output.
     XmlElementWriter(std::string& output, int depth, const char* name)
-        : output(&output), depth(depth), name(name), nameLength(std::char_traits<char>::length(name)),
-          uncaughtAtStart(std::uncaught_exceptions())
+        : output(&output), depth(depth), name(name), nameLength(std::char_traits<char>::length(name))
     {
         WriteStartTag();
     }
@@ -78,7 +78,6 @@ private:
     size_t nameLength;
     size_t insertPosition = 0; // index of the ">" that ends the start tag
     bool open = true;
-    int uncaughtAtStart;
 };
 
 // Whole elements without children, appended in one step: a line feed, depth*4 blanks,
@@ -90,5 +89,16 @@ void AppendEmptyElement(std::string& output, int depth, std::string_view name, s
 // The value in signed decimal, as AddIntAttribute writes it.
 void AppendEmptyElement(std::string& output, int depth, std::string_view name, std::string_view attribute,
                         int64_t value);
+
+// An attribute whose value is written in signed decimal.
+struct IntAttribute {
+    std::string_view name;
+    int64_t value;
+};
+// An empty element with several such attributes in the order given, appended in one step:
+// the text of an XmlElementWriter that adds them with AddIntAttribute and closes by
+// CloseEmpty.
+void AppendEmptyElement(std::string& output, int depth, std::string_view name,
+                        std::initializer_list<IntAttribute> attributes);
 
 } // namespace xml2swf

@@ -247,6 +247,42 @@ TEST(XmlElementWriter, EmptyElementsInOneStepMatchTheWriter)
     }
 }
 
+TEST(XmlElementWriter, EmptyElementsWithIntegerAttributesMatchTheWriter)
+{
+    // No attribute, the usual few, and more than the one-step form keeps digits for.
+    const std::vector<std::vector<std::pair<std::string, int32_t>>> lists = {
+        {},
+        {{"DX", -20}, {"DY", 0}},
+        {{"CDX", INT32_MIN}, {"CDY", INT32_MAX}, {"ADX", 7}, {"ADY", -1}},
+        {{"A", 1}, {"B", -22}, {"C", 333}, {"D", -4444}, {"E", 55555}, {"F", -666666}, {"G", 7777777},
+         {"H", -88888888}, {"I", 999999999}, {"J", INT32_MIN}},
+    };
+    for (int depth : {0, 2, 70}) {
+        for (const auto& list : lists) {
+            SCOPED_TRACE(std::to_string(depth) + " " + std::to_string(list.size()));
+            std::string expected = "head", out = "head";
+            {
+                XmlElementWriter w(expected, depth, "Curve");
+                for (const auto& [name, value] : list)
+                    w.AddIntAttribute(name.c_str(), value);
+                w.CloseEmpty();
+            }
+            // The list form, with the attributes spelt out as the writers give them.
+            auto at = [&](size_t i) { return IntAttribute{list[i].first, list[i].second}; };
+            switch (list.size()) {
+            case 0: AppendEmptyElement(out, depth, "Curve", {}); break;
+            case 2: AppendEmptyElement(out, depth, "Curve", {at(0), at(1)}); break;
+            case 4: AppendEmptyElement(out, depth, "Curve", {at(0), at(1), at(2), at(3)}); break;
+            default:
+                AppendEmptyElement(out, depth, "Curve",
+                                   {at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7), at(8), at(9)});
+                break;
+            }
+            EXPECT_EQ(out, expected);
+        }
+    }
+}
+
 TEST(XmlElementWriter, LongAttributesInsertedAfterChildren)
 {
     const std::string value(200, 'q');
