@@ -40,6 +40,37 @@ void AppendLineStart(std::string& out, int depth)
     out.append(blanks, ' ');
 }
 
+// Copies the few bytes of a name or a value. Most are shorter than 32 bytes, and a call to
+// memcpy costs more than copying them: two overlapping moves of a fixed size cover them.
+inline void CopyText(char* to, const char* from, size_t n)
+{
+    if (n > 32) {
+        std::memcpy(to, from, n);
+    } else if (n >= 16) {
+        char head[16], tail[16];
+        std::memcpy(head, from, 16);
+        std::memcpy(tail, from + n - 16, 16);
+        std::memcpy(to, head, 16);
+        std::memcpy(to + n - 16, tail, 16);
+    } else if (n >= 8) {
+        uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + n - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4) {
+        uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + n - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + n - 4, &tail, 4);
+    } else if (n > 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
+}
+
 // Room for the pieces that go round a short value: a blank, the name, '="', '">' or '"'.
 constexpr size_t kShortPiece = 128;
 
@@ -70,7 +101,7 @@ void XmlElementWriter::WriteStartTag()
     *p = '\n';
     p += blanks + 1;
     *p++ = '<';
-    std::memcpy(p, name, nameLength);
+    CopyText(p, name, nameLength);
     p[nameLength] = '>';
     insertPosition = out.size() - 1;
 }
@@ -88,7 +119,7 @@ void XmlElementWriter::Close()
     p += blanks + 1;
     *p++ = '<';
     *p++ = '/';
-    std::memcpy(p, name, nameLength);
+    CopyText(p, name, nameLength);
     p[nameLength] = '>';
     open = false;
 }
@@ -127,11 +158,11 @@ void XmlElementWriter::AddRawAttribute(const char* attributeName, size_t attribu
         out.append(attributeLength + value.size() + 4, ' ');
         char* p = out.data() + at;
         *p++ = ' ';
-        std::memcpy(p, attributeName, attributeLength);
+        CopyText(p, attributeName, attributeLength);
         p += attributeLength;
         *p++ = '=';
         *p++ = '"';
-        std::memcpy(p, value.data(), value.size());
+        CopyText(p, value.data(), value.size());
         p += value.size();
         *p++ = '"';
         *p = '>';
@@ -143,11 +174,11 @@ void XmlElementWriter::AddRawAttribute(const char* attributeName, size_t attribu
         char text[2 * kShortPiece + 5];
         char* p = text;
         *p++ = ' ';
-        std::memcpy(p, attributeName, attributeLength);
+        CopyText(p, attributeName, attributeLength);
         p += attributeLength;
         *p++ = '=';
         *p++ = '"';
-        std::memcpy(p, value.data(), value.size());
+        CopyText(p, value.data(), value.size());
         p += value.size();
         *p++ = '"';
         size_t n = size_t(p - text);
@@ -236,15 +267,15 @@ void AppendEmptyElementText(std::string& out, int depth, std::string_view name, 
     *p = '\n';
     p += blanks + 1;
     *p++ = '<';
-    std::memcpy(p, name.data(), name.size());
+    CopyText(p, name.data(), name.size());
     p += name.size();
     if (!attribute.empty()) {
         ++p;
-        std::memcpy(p, attribute.data(), attribute.size());
+        CopyText(p, attribute.data(), attribute.size());
         p += attribute.size();
         *p++ = '=';
         *p++ = '"';
-        std::memcpy(p, value.data(), value.size());
+        CopyText(p, value.data(), value.size());
         p += value.size();
         *p++ = '"';
     }
@@ -310,7 +341,7 @@ void AppendEmptyElement(std::string& output, int depth, std::string_view name,
     *p = '\n';
     p += blanks + 1;
     *p++ = '<';
-    std::memcpy(p, name.data(), name.size());
+    CopyText(p, name.data(), name.size());
     p += name.size();
     i = 0;
     for (const IntAttribute& attribute : attributes) {
@@ -318,11 +349,11 @@ void AppendEmptyElement(std::string& output, int depth, std::string_view name,
         const std::string_view value =
             i < kKeptDigits ? std::string_view(digits[i], lengths[i]) : format(i, attribute.value, spare);
         ++p;
-        std::memcpy(p, attribute.name.data(), attribute.name.size());
+        CopyText(p, attribute.name.data(), attribute.name.size());
         p += attribute.name.size();
         *p++ = '=';
         *p++ = '"';
-        std::memcpy(p, value.data(), value.size());
+        CopyText(p, value.data(), value.size());
         p += value.size();
         *p++ = '"';
         ++i;
