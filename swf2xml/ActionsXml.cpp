@@ -100,6 +100,20 @@ void WriteRawPayload(std::string& output, int depth, int code, const unsigned ch
 
 namespace {
 
+// The names of the actions up to 0x9F with their lengths, as GetActionName gives them.
+struct SimpleActionNames {
+    std::string_view names[0xA0];
+    constexpr SimpleActionNames() : names()
+    {
+#define SWF_SIMPLE_ACTION_NAME(code, name) \
+    if constexpr ((code) < 0xA0)           \
+        names[code] = #name;
+        SWF_ACTION_NAMES(SWF_SIMPLE_ACTION_NAME)
+#undef SWF_SIMPLE_ACTION_NAME
+    }
+};
+constexpr SimpleActionNames kSimpleActionNames;
+
 // Actions worth one more thread, and runs of actions per thread.
 constexpr uint32_t kActionsPerThread = 1024;
 constexpr unsigned kActionRunsPerThread = 4;
@@ -173,8 +187,8 @@ void WriteActionXml(std::string& output, const SwfAction& action, int depth, Swf
 #undef SWF_WRITE_ACTION_CASE
     default:
         if (code >= 0 && code <= 0x9F) {
-            if (const char* name = GetActionName(code)) {
-                WriteSimpleActionXml(output, name, depth);
+            if (const std::string_view name = kSimpleActionNames.names[code]; !name.empty()) {
+                AppendEmptyElement(output, depth, name);
                 return;
             }
         }

@@ -205,6 +205,19 @@ TEST(WriteActionXml, ActionsByCode)
         EXPECT_EQ(ActionXml(*c.make()), c.xml) << c.name;
 }
 
+TEST(WriteActionXml, EveryActionWithoutPayloadIsAnEmptyElementOfItsName)
+{
+    int named = 0;
+    for (int code = 0; code < 0x80; ++code) {
+        const char* name = GetActionName(code);
+        if (!name)
+            continue;
+        ++named;
+        EXPECT_EQ(ActionXml(SwfAction(code)), "\n<" + std::string(name) + " />") << code;
+    }
+    EXPECT_GT(named, 50);
+}
+
 TEST(WriteActionXml, NestedBodiesIndentTwoStepsPerLevel)
 {
     auto inner = std::make_unique<SwfActionDefineFunction>();
