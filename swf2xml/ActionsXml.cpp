@@ -45,47 +45,6 @@ void WriteBody(std::string& output, int depth, const char* name, const SwfAction
     WriteActionListXml(output, body, depth + 1, ctx);
 }
 
-// True when the double's text reads back to the same 64 bits (every finite value, the
-// infinities and the plain NaNs of either sign do; a NaN with other payload bits does not).
-bool DoubleTextKeepsBits(double value)
-{
-    std::string text = FormatDouble(value);
-    double back = 0;
-    if (!boost::conversion::try_lexical_convert(text.data(), text.size(), back))
-        return false;
-    return std::memcmp(&back, &value, sizeof value) == 0;
-}
-
-// True when the value has a named type and is held by that type's class.
-bool HeldByItsClass(const SwfValue& value)
-{
-    switch (value.GetType()) {
-    case SwfValue::Null:
-    case SwfValue::Undefined: return true;
-    case SwfValue::String: return SwfCast<const SwfValueString>(&value) != nullptr;
-    case SwfValue::Float: return SwfCast<const SwfValueFloat>(&value) != nullptr;
-    case SwfValue::Register: return SwfCast<const SwfValueRegister>(&value) != nullptr;
-    case SwfValue::Boolean: return SwfCast<const SwfValueBoolean>(&value) != nullptr;
-    case SwfValue::Double: return SwfCast<const SwfValueDouble>(&value) != nullptr;
-    case SwfValue::Integer: return SwfCast<const SwfValueInteger>(&value) != nullptr;
-    case SwfValue::Constant8: return SwfCast<const SwfValueConstant8>(&value) != nullptr;
-    case SwfValue::Constant16: return SwfCast<const SwfValueConstant16>(&value) != nullptr;
-    default: return false;
-    }
-}
-
-// True when every value has a named element that gives it back exactly.
-bool ValuesHaveExactXml(const SwfValueList& values)
-{
-    for (const SwfValue* value : values) {
-        if (!HeldByItsClass(*value))
-            return false;
-        if (value->GetType() == SwfValue::Double && !DoubleTextKeepsBits(static_cast<const SwfValueDouble*>(value)->value))
-            return false;
-    }
-    return true;
-}
-
 void WriteRawPayload(std::string& output, int depth, int code, const unsigned char* data, size_t n)
 {
     XmlElementWriter element(output, depth, "UnknownAction");
@@ -309,20 +268,99 @@ void WriteWithXml(std::string& output, const SwfActionWith& action, int depth, S
     WriteBody(output, depth + 1, "Actions", action.Body, ctx);
 }
 
+namespace {
+
+// The element of a value when it gives the value back exactly, else nothing and false.
+bool WriteExactValueXml(std::string& output, const SwfValue& value, int depth)
+{
+    switch (value.GetType()) {
+    case SwfValue::String:
+        if (auto* typed = SwfCast<const SwfValueString>(&value)) {
+            WriteValueStringXml(output, *typed, depth);
+            return true;
+        }
+        return false;
+    case SwfValue::Float:
+        if (auto* typed = SwfCast<const SwfValueFloat>(&value)) {
+            WriteValueFloatXml(output, *typed, depth);
+            return true;
+        }
+        return false;
+    case SwfValue::Null: WriteEmpty(output, depth, "Null"); return true;
+    case SwfValue::Undefined: WriteEmpty(output, depth, "Undefined"); return true;
+    case SwfValue::Register:
+        if (auto* typed = SwfCast<const SwfValueRegister>(&value)) {
+            WriteValueRegisterXml(output, *typed, depth);
+            return true;
+        }
+        return false;
+    case SwfValue::Boolean:
+        if (auto* typed = SwfCast<const SwfValueBoolean>(&value)) {
+            WriteValueBooleanXml(output, *typed, depth);
+            return true;
+        }
+        return false;
+    case SwfValue::Double:
+        if (auto* typed = SwfCast<const SwfValueDouble>(&value)) {
+            // The text is written only when reading it gives the same 64 bits (every finite
+            // value, the infinities and the plain NaNs of either sign do; a NaN with other
+            // payload bits does not).
+            std::string text;
+            AppendDouble(text, typed->value);
+            double back = 0;
+            if (!boost::conversion::try_lexical_convert(text.data(), text.size(), back) ||
+                std::memcmp(&back, &typed->value, sizeof back) != 0)
+                return false;
+            AppendEmptyElement(output, depth, "Double", "Value", text);
+            return true;
+        }
+        return false;
+    case SwfValue::Integer:
+        if (auto* typed = SwfCast<const SwfValueInteger>(&value)) {
+            WriteValueIntegerXml(output, *typed, depth);
+            return true;
+        }
+        return false;
+    case SwfValue::Constant8:
+        if (auto* typed = SwfCast<const SwfValueConstant8>(&value)) {
+            WriteValueConstant8Xml(output, *typed, depth);
+            return true;
+        }
+        return false;
+    case SwfValue::Constant16:
+        if (auto* typed = SwfCast<const SwfValueConstant16>(&value)) {
+            WriteValueConstant16Xml(output, *typed, depth);
+            return true;
+        }
+        return false;
+    default: return false;
+    }
+}
+
+} // namespace
+
 void WritePushXml(std::string& output, const SwfActionPush& action, int depth)
 {
-    if (!ValuesHaveExactXml(action.Values)) {
-        SwfMemorySink sink;
-        {
-            SwfIoContext ctx(0, &sink);
-            action.Values.Write(ctx);
-            ctx.GetOutputStream().Flush();
+    // The values are written as they come; when one has no element that gives it back
+    // exactly, the text is taken back and the action is written as its raw payload.
+    const size_t start = output.size();
+    {
+        XmlElementWriter element(output, depth, "Push");
+        for (const SwfValue* value : action.Values) {
+            if (!WriteExactValueXml(output, *value, depth + 1)) {
+                element.Discard();
+                output.resize(start);
+                SwfMemorySink sink;
+                {
+                    SwfIoContext ctx(0, &sink);
+                    action.Values.Write(ctx);
+                    ctx.GetOutputStream().Flush();
+                }
+                WriteRawPayload(output, depth, action.GetCode(), sink.bytes.data(), sink.bytes.size());
+                return;
+            }
         }
-        WriteRawPayload(output, depth, action.GetCode(), sink.bytes.data(), sink.bytes.size());
-        return;
     }
-    XmlElementWriter element(output, depth, "Push");
-    WriteValueListXml(output, action.Values, depth + 1);
 }
 
 void WriteJumpXml(std::string& output, const SwfActionJump& action, int depth)

@@ -56,6 +56,8 @@ public:
     void CloseEmpty();
     // Appends "</name>" (no line break, the open flag is left as it is).
     void WriteEndTag();
+    // Closes the element without writing anything, for a caller that takes its text back.
+    void Discard() { open = false; }
 
     int GetDepth() const { return depth; }
     std::string& GetOutput() { return *output; }

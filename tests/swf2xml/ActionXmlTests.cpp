@@ -298,6 +298,20 @@ TEST(WriteValueListXml, SpecialNumbersAndValuesWithoutExactText)
         EXPECT_EQ(ActionXml(push), c.xml) << c.name;
     }
 
+    // A value without exact text after values that have it: the whole action is its payload,
+    // and the text before the action stays as it was.
+    {
+        SwfActionPush push;
+        push.Values.PushOwned(new SwfValueString("a"));
+        push.Values.PushOwned(new SwfValueInteger(7));
+        push.Values.PushOwned(new SwfValueDouble(DoubleFromBits(0x7FF8000000000001ull)));
+        std::string out = "<Actions>";
+        Swf2XmlContext ctx;
+        WriteActionXml(out, push, 1, ctx);
+        EXPECT_EQ(out, "<Actions>\n    <UnknownAction Type=\"150\">\n        <Data>\n            <![CDATA[\n            "
+                       "AGEABwcAAAAGAAD4fwEAAAA=\n            ]]>\n        </Data>\n    </UnknownAction>");
+    }
+
     // Called on its own, the value list writer refuses a type without a name.
     SwfValueList values;
     values.PushOwned(new SwfValue(10));
