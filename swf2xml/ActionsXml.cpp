@@ -270,36 +270,28 @@ void WriteWithXml(std::string& output, const SwfActionWith& action, int depth, S
 
 namespace {
 
+// The element of a value held by its class T, written by the given writer; false when the
+// value is held by another class.
+template <class T, class Writer>
+bool WriteHeldValue(std::string& output, const SwfValue& value, int depth, Writer write)
+{
+    auto* typed = SwfCast<const T>(&value);
+    if (!typed)
+        return false;
+    write(output, *typed, depth);
+    return true;
+}
+
 // The element of a value when it gives the value back exactly, else nothing and false.
 bool WriteExactValueXml(std::string& output, const SwfValue& value, int depth)
 {
     switch (value.GetType()) {
-    case SwfValue::String:
-        if (auto* typed = SwfCast<const SwfValueString>(&value)) {
-            WriteValueStringXml(output, *typed, depth);
-            return true;
-        }
-        return false;
-    case SwfValue::Float:
-        if (auto* typed = SwfCast<const SwfValueFloat>(&value)) {
-            WriteValueFloatXml(output, *typed, depth);
-            return true;
-        }
-        return false;
+    case SwfValue::String: return WriteHeldValue<SwfValueString>(output, value, depth, WriteValueStringXml);
+    case SwfValue::Float: return WriteHeldValue<SwfValueFloat>(output, value, depth, WriteValueFloatXml);
     case SwfValue::Null: WriteEmpty(output, depth, "Null"); return true;
     case SwfValue::Undefined: WriteEmpty(output, depth, "Undefined"); return true;
-    case SwfValue::Register:
-        if (auto* typed = SwfCast<const SwfValueRegister>(&value)) {
-            WriteValueRegisterXml(output, *typed, depth);
-            return true;
-        }
-        return false;
-    case SwfValue::Boolean:
-        if (auto* typed = SwfCast<const SwfValueBoolean>(&value)) {
-            WriteValueBooleanXml(output, *typed, depth);
-            return true;
-        }
-        return false;
+    case SwfValue::Register: return WriteHeldValue<SwfValueRegister>(output, value, depth, WriteValueRegisterXml);
+    case SwfValue::Boolean: return WriteHeldValue<SwfValueBoolean>(output, value, depth, WriteValueBooleanXml);
     case SwfValue::Double:
         if (auto* typed = SwfCast<const SwfValueDouble>(&value)) {
             // The text is written only when reading it gives the same 64 bits (every finite
@@ -315,24 +307,10 @@ bool WriteExactValueXml(std::string& output, const SwfValue& value, int depth)
             return true;
         }
         return false;
-    case SwfValue::Integer:
-        if (auto* typed = SwfCast<const SwfValueInteger>(&value)) {
-            WriteValueIntegerXml(output, *typed, depth);
-            return true;
-        }
-        return false;
-    case SwfValue::Constant8:
-        if (auto* typed = SwfCast<const SwfValueConstant8>(&value)) {
-            WriteValueConstant8Xml(output, *typed, depth);
-            return true;
-        }
-        return false;
+    case SwfValue::Integer: return WriteHeldValue<SwfValueInteger>(output, value, depth, WriteValueIntegerXml);
+    case SwfValue::Constant8: return WriteHeldValue<SwfValueConstant8>(output, value, depth, WriteValueConstant8Xml);
     case SwfValue::Constant16:
-        if (auto* typed = SwfCast<const SwfValueConstant16>(&value)) {
-            WriteValueConstant16Xml(output, *typed, depth);
-            return true;
-        }
-        return false;
+        return WriteHeldValue<SwfValueConstant16>(output, value, depth, WriteValueConstant16Xml);
     default: return false;
     }
 }

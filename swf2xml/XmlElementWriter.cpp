@@ -40,31 +40,30 @@ void AppendLineStart(std::string& out, int depth)
     out.append(blanks, ' ');
 }
 
+// Copies n bytes, N <= n <= 2N, as two moves of N bytes that overlap in the middle.
+template <size_t N>
+inline void CopyOverlapping(char* to, const char* from, size_t n)
+{
+    char head[N], tail[N];
+    std::memcpy(head, from, N);
+    std::memcpy(tail, from + n - N, N);
+    std::memcpy(to, head, N);
+    std::memcpy(to + n - N, tail, N);
+}
+
 // Copies the few bytes of a name or a value. Most are shorter than 32 bytes, and a call to
-// memcpy costs more than copying them: two overlapping moves of a fixed size cover them.
+// memcpy costs more than copying them with moves of a fixed size.
 inline void CopyText(char* to, const char* from, size_t n)
 {
-    if (n > 32) {
+    if (n > 32)
         std::memcpy(to, from, n);
-    } else if (n >= 16) {
-        char head[16], tail[16];
-        std::memcpy(head, from, 16);
-        std::memcpy(tail, from + n - 16, 16);
-        std::memcpy(to, head, 16);
-        std::memcpy(to + n - 16, tail, 16);
-    } else if (n >= 8) {
-        uint64_t head, tail;
-        std::memcpy(&head, from, 8);
-        std::memcpy(&tail, from + n - 8, 8);
-        std::memcpy(to, &head, 8);
-        std::memcpy(to + n - 8, &tail, 8);
-    } else if (n >= 4) {
-        uint32_t head, tail;
-        std::memcpy(&head, from, 4);
-        std::memcpy(&tail, from + n - 4, 4);
-        std::memcpy(to, &head, 4);
-        std::memcpy(to + n - 4, &tail, 4);
-    } else if (n > 0) {
+    else if (n >= 16)
+        CopyOverlapping<16>(to, from, n);
+    else if (n >= 8)
+        CopyOverlapping<8>(to, from, n);
+    else if (n >= 4)
+        CopyOverlapping<4>(to, from, n);
+    else if (n > 0) {
         to[0] = from[0];
         to[n / 2] = from[n / 2];
         to[n - 1] = from[n - 1];
