@@ -283,6 +283,29 @@ TEST(XmlElementWriter, EmptyElementsWithIntegerAttributesMatchTheWriter)
     }
 }
 
+TEST(XmlElementWriter, NamesAndValuesOfEveryShortLengthAreCopiedWhole)
+{
+    // Names and values are copied in pieces of fixed size up to 32 bytes: every length around
+    // the piece sizes must come out whole, built here without the writer.
+    for (size_t n = 1; n <= 40; ++n) {
+        std::string text;
+        for (size_t i = 0; i < n; ++i)
+            text += char('a' + i % 26);
+        std::string out = "x";
+        AppendEmptyElement(out, 1, text, text, text);
+        EXPECT_EQ(out, "x\n    <" + text + " " + text + "=\"" + text + "\" />") << n;
+        std::string element;
+        {
+            XmlElementWriter w(element, 0, text.c_str());
+            w.AddAttribute("A", text);
+            { XmlElementWriter(element, 1, "B").CloseEmpty(); }
+            w.AddAttribute("C", text); // inserted before the children
+        }
+        EXPECT_EQ(element, "\n<" + text + " A=\"" + text + "\" C=\"" + text + "\">\n    <B />\n</" + text + ">")
+            << n;
+    }
+}
+
 TEST(XmlElementWriter, LongAttributesInsertedAfterChildren)
 {
     const std::string value(200, 'q');
