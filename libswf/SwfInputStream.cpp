@@ -44,22 +44,8 @@ void SwfInputStream::ReadU16Array(uint32_t n, uint16_t* destination)
         destination[i] = ReadU16();
 }
 
-uint32_t SwfInputStream::ReadUBits(unsigned n)
+uint32_t SwfInputStream::ReadLongUBits(unsigned n)
 {
-    n &= 0xFF;
-    if (n <= 32) {
-        // The bits left of the current byte, then whole bytes until there are enough: at
-        // most 7 + 32 bits.
-        uint64_t bits = bitByte_ & ((1u << bitsLeft_) - 1);
-        unsigned have = bitsLeft_;
-        while (have < n) {
-            bitByte_ = ReadU8();
-            bits = bits << 8 | bitByte_;
-            have += 8;
-        }
-        bitsLeft_ = uint8_t(have - n);
-        return uint32_t((bits >> bitsLeft_) & ((uint64_t(1) << n) - 1));
-    }
     uint32_t result = 0;
     while (n > 0) {
         if (bitsLeft_ == 0) {
@@ -73,17 +59,6 @@ uint32_t SwfInputStream::ReadUBits(unsigned n)
         n -= take;
     }
     return result;
-}
-
-int32_t SwfInputStream::ReadSBits(unsigned n)
-{
-    n &= 0xFF;
-    uint32_t value = ReadUBits(n);
-    if (n == 0 || n >= 32)
-        return int32_t(value);
-    if (value & (1u << (n - 1)))
-        value |= ~((1u << n) - 1);
-    return int32_t(value);
 }
 
 void SwfInputStream::ReadString(SwfString& string)

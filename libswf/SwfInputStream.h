@@ -46,8 +46,34 @@ public:
     void Read4Bytes(void* destination) { ReadBytes(4, destination); }
     void ReadU16Array(uint32_t n, uint16_t* destination);
 
-    uint32_t ReadUBits(unsigned n);
-    int32_t ReadSBits(unsigned n);
+    // Bit fields, high bit first, continuing in the byte that the last one ended in.
+    uint32_t ReadUBits(unsigned n)
+    {
+        n &= 0xFF;
+        if (n > 32)
+            return ReadLongUBits(n);
+        // The bits left of the current byte, then whole bytes until there are enough: at
+        // most 7 + 32 bits.
+        uint64_t bits = bitByte_ & ((1u << bitsLeft_) - 1);
+        unsigned have = bitsLeft_;
+        while (have < n) {
+            bitByte_ = ReadU8();
+            bits = bits << 8 | bitByte_;
+            have += 8;
+        }
+        bitsLeft_ = uint8_t(have - n);
+        return uint32_t((bits >> bitsLeft_) & ((uint64_t(1) << n) - 1));
+    }
+    int32_t ReadSBits(unsigned n)
+    {
+        n &= 0xFF;
+        uint32_t value = ReadUBits(n);
+        if (n == 0 || n >= 32)
+            return int32_t(value);
+        if (value & (1u << (n - 1)))
+            value |= ~((1u << n) - 1);
+        return int32_t(value);
+    }
     void Align() { bitsLeft_ = 0; }
 
     void ReadString(SwfString& string);
@@ -93,6 +119,8 @@ public:
 
 private:
     [[noreturn]] void ThrowPastEnd(const char* what) const;
+    // A field of more than 32 bits: its low 32 bits.
+    uint32_t ReadLongUBits(unsigned n);
 
     uint64_t position_ = 0;
     uint64_t limit_ = 0;
