@@ -40,36 +40,6 @@ void AppendLineStart(std::string& out, int depth)
     out.append(blanks, ' ');
 }
 
-// Copies n bytes, N <= n <= 2N, as two moves of N bytes that overlap in the middle.
-template <size_t N>
-inline void CopyOverlapping(char* to, const char* from, size_t n)
-{
-    char head[N], tail[N];
-    std::memcpy(head, from, N);
-    std::memcpy(tail, from + n - N, N);
-    std::memcpy(to, head, N);
-    std::memcpy(to + n - N, tail, N);
-}
-
-// Copies the few bytes of a name or a value. Most are shorter than 32 bytes, and a call to
-// memcpy costs more than copying them with moves of a fixed size.
-inline void CopyText(char* to, const char* from, size_t n)
-{
-    if (n > 32)
-        std::memcpy(to, from, n);
-    else if (n >= 16)
-        CopyOverlapping<16>(to, from, n);
-    else if (n >= 8)
-        CopyOverlapping<8>(to, from, n);
-    else if (n >= 4)
-        CopyOverlapping<4>(to, from, n);
-    else if (n > 0) {
-        to[0] = from[0];
-        to[n / 2] = from[n / 2];
-        to[n - 1] = from[n - 1];
-    }
-}
-
 // Room for the pieces that go round a short value: a blank, the name, '="', '">' or '"'.
 constexpr size_t kShortPiece = 128;
 
@@ -87,40 +57,6 @@ XmlElementWriter::~XmlElementWriter() noexcept(false)
             return;
         throw;
     }
-}
-
-void XmlElementWriter::WriteStartTag()
-{
-    // The line feed, the blanks, "<", the name and ">", in one step that fills with blanks.
-    std::string& out = *output;
-    size_t blanks = Indentation(depth);
-    size_t start = out.size();
-    out.append(blanks + nameLength + 3, ' ');
-    char* p = out.data() + start;
-    *p = '\n';
-    p += blanks + 1;
-    *p++ = '<';
-    CopyText(p, name, nameLength);
-    p[nameLength] = '>';
-    insertPosition = out.size() - 1;
-}
-
-void XmlElementWriter::Close()
-{
-    if (!open)
-        return;
-    std::string& out = *output;
-    size_t blanks = Indentation(depth);
-    size_t start = out.size();
-    out.append(blanks + nameLength + 4, ' ');
-    char* p = out.data() + start;
-    *p = '\n';
-    p += blanks + 1;
-    *p++ = '<';
-    *p++ = '/';
-    CopyText(p, name, nameLength);
-    p[nameLength] = '>';
-    open = false;
 }
 
 void XmlElementWriter::WriteEndTag()
@@ -157,11 +93,11 @@ void XmlElementWriter::AddRawAttribute(const char* attributeName, size_t attribu
         out.append(attributeLength + value.size() + 4, ' ');
         char* p = out.data() + at;
         *p++ = ' ';
-        CopyText(p, attributeName, attributeLength);
+        textcopy::CopyText(p, attributeName, attributeLength);
         p += attributeLength;
         *p++ = '=';
         *p++ = '"';
-        CopyText(p, value.data(), value.size());
+        textcopy::CopyText(p, value.data(), value.size());
         p += value.size();
         *p++ = '"';
         *p = '>';
@@ -173,11 +109,11 @@ void XmlElementWriter::AddRawAttribute(const char* attributeName, size_t attribu
         char text[2 * kShortPiece + 5];
         char* p = text;
         *p++ = ' ';
-        CopyText(p, attributeName, attributeLength);
+        textcopy::CopyText(p, attributeName, attributeLength);
         p += attributeLength;
         *p++ = '=';
         *p++ = '"';
-        CopyText(p, value.data(), value.size());
+        textcopy::CopyText(p, value.data(), value.size());
         p += value.size();
         *p++ = '"';
         size_t n = size_t(p - text);
@@ -266,15 +202,15 @@ void AppendEmptyElementText(std::string& out, int depth, std::string_view name, 
     *p = '\n';
     p += blanks + 1;
     *p++ = '<';
-    CopyText(p, name.data(), name.size());
+    textcopy::CopyText(p, name.data(), name.size());
     p += name.size();
     if (!attribute.empty()) {
         ++p;
-        CopyText(p, attribute.data(), attribute.size());
+        textcopy::CopyText(p, attribute.data(), attribute.size());
         p += attribute.size();
         *p++ = '=';
         *p++ = '"';
-        CopyText(p, value.data(), value.size());
+        textcopy::CopyText(p, value.data(), value.size());
         p += value.size();
         *p++ = '"';
     }
@@ -340,7 +276,7 @@ void AppendEmptyElement(std::string& output, int depth, std::string_view name,
     *p = '\n';
     p += blanks + 1;
     *p++ = '<';
-    CopyText(p, name.data(), name.size());
+    textcopy::CopyText(p, name.data(), name.size());
     p += name.size();
     i = 0;
     for (const IntAttribute& attribute : attributes) {
@@ -348,11 +284,11 @@ void AppendEmptyElement(std::string& output, int depth, std::string_view name,
         const std::string_view value =
             i < kKeptDigits ? std::string_view(digits[i], lengths[i]) : format(i, attribute.value, spare);
         ++p;
-        CopyText(p, attribute.name.data(), attribute.name.size());
+        textcopy::CopyText(p, attribute.name.data(), attribute.name.size());
         p += attribute.name.size();
         *p++ = '=';
         *p++ = '"';
-        CopyText(p, value.data(), value.size());
+        textcopy::CopyText(p, value.data(), value.size());
         p += value.size();
         *p++ = '"';
         ++i;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <initializer_list>
 #include <string>
@@ -65,6 +66,8 @@ public:
 
 private:
     static size_t NameLength(const char* text) { return std::char_traits<char>::length(text); }
+    // The blanks that indent a line of the given depth.
+    static size_t Blanks(int depth) { return depth > 0 ? size_t(depth) * 4 : 0; }
 
     void WriteStartTag();
     void Close();
@@ -81,6 +84,76 @@ private:
     size_t insertPosition = 0; // index of the ">" that ends the start tag
     bool open = true;
 };
+
+// Copying of the short names and values that the writers put together.
+namespace textcopy {
+
+// Copies n bytes, N <= n <= 2N, as two moves of N bytes that overlap in the middle.
+template <size_t N>
+inline void CopyOverlapping(char* to, const char* from, size_t n)
+{
+    char head[N], tail[N];
+    std::memcpy(head, from, N);
+    std::memcpy(tail, from + n - N, N);
+    std::memcpy(to, head, N);
+    std::memcpy(to + n - N, tail, N);
+}
+
+// Copies the few bytes of a name or a value. Most are shorter than 32 bytes, and a call to
+// memcpy costs more than copying them with moves of a fixed size.
+inline void CopyText(char* to, const char* from, size_t n)
+{
+    if (n > 32)
+        std::memcpy(to, from, n);
+    else if (n >= 16)
+        CopyOverlapping<16>(to, from, n);
+    else if (n >= 8)
+        CopyOverlapping<8>(to, from, n);
+    else if (n >= 4)
+        CopyOverlapping<4>(to, from, n);
+    else if (n > 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
+}
+
+} // namespace textcopy
+
+// Every element has a start tag and most have an end tag: both are written inline.
+inline void XmlElementWriter::WriteStartTag()
+{
+    // The line feed, the blanks, "<", the name and ">", in one step that fills with blanks.
+    std::string& out = *output;
+    size_t blanks = Blanks(depth);
+    size_t start = out.size();
+    out.append(blanks + nameLength + 3, ' ');
+    char* p = out.data() + start;
+    *p = '\n';
+    p += blanks + 1;
+    *p++ = '<';
+    textcopy::CopyText(p, name, nameLength);
+    p[nameLength] = '>';
+    insertPosition = out.size() - 1;
+}
+
+inline void XmlElementWriter::Close()
+{
+    if (!open)
+        return;
+    std::string& out = *output;
+    size_t blanks = Blanks(depth);
+    size_t start = out.size();
+    out.append(blanks + nameLength + 4, ' ');
+    char* p = out.data() + start;
+    *p = '\n';
+    p += blanks + 1;
+    *p++ = '<';
+    *p++ = '/';
+    textcopy::CopyText(p, name, nameLength);
+    p[nameLength] = '>';
+    open = false;
+}
 
 // Whole elements without children, appended in one step: a line feed, depth*4 blanks,
 // "<name", the attribute if any as ` attribute="value"` and " />" -- the text that an
