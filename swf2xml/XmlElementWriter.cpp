@@ -1,5 +1,6 @@
 #include "XmlElementWriter.h"
 
+#include <bit>
 #include <charconv>
 #include <cstring>
 
@@ -26,12 +27,10 @@ struct LineStart {
 
 constexpr LineStart kLineStart;
 
-size_t Indentation(int depth) { return depth > 0 ? size_t(depth) * 4 : 0; }
-
 // A line feed and depth*4 blanks.
 void AppendLineStart(std::string& out, int depth)
 {
-    size_t blanks = Indentation(depth);
+    size_t blanks = IndentBlanks(depth);
     if (blanks <= kLineStartBlanks) {
         out.append(kLineStart.text, blanks + 1);
         return;
@@ -193,7 +192,7 @@ namespace {
 void AppendEmptyElementText(std::string& out, int depth, std::string_view name, std::string_view attribute,
                             std::string_view value)
 {
-    const size_t blanks = Indentation(depth);
+    const size_t blanks = IndentBlanks(depth);
     const size_t attributeText = attribute.empty() ? 0 : 1 + attribute.size() + 2 + value.size() + 1;
     const size_t start = out.size();
     // Filled with blanks: the indentation and the blanks before the attribute and "/>".
@@ -246,30 +245,32 @@ void AppendEmptyElement(std::string& output, int depth, std::string_view name, s
     AppendEmptyElementText(output, depth, name, attribute, std::string_view(digits, size_t(result.ptr - digits)));
 }
 
+namespace {
+
+// The characters of a value in signed decimal, from the count of its bits: a binary digit is
+// log10(2) = 1233 / 4096 of a decimal one, and a comparison with the power of ten settles it.
+size_t DecimalLength(int64_t value)
+{
+    static constexpr uint64_t kPowers[20] = {
+        1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000, 10000000000,
+        100000000000, 1000000000000, 10000000000000, 100000000000000, 1000000000000000,
+        10000000000000000, 100000000000000000, 1000000000000000000, 10000000000000000000u};
+    const uint64_t magnitude = value < 0 ? 0 - uint64_t(value) : uint64_t(value);
+    const size_t guess = size_t(std::bit_width(magnitude) * 1233) >> 12; // digits - 1 or digits
+    const size_t digits = guess + (magnitude >= kPowers[guess] ? 1 : 0);
+    return (digits == 0 ? 1 : digits) + (value < 0 ? 1 : 0);
+}
+
+} // namespace
+
 void AppendEmptyElement(std::string& output, int depth, std::string_view name,
                         std::initializer_list<IntAttribute> attributes)
 {
-    // The digits of the values first (of the first few; any further are formatted twice),
-    // so that the element is sized and written at once.
-    constexpr size_t kKeptDigits = 8;
-    constexpr size_t kDigits = 20;
-    char digits[kKeptDigits][kDigits];
-    size_t lengths[kKeptDigits];
-    auto format = [&](size_t i, int64_t value, char* spare) {
-        char* text = i < kKeptDigits ? digits[i] : spare;
-        return std::string_view(text, size_t(std::to_chars(text, text + kDigits, value).ptr - text));
-    };
-    const size_t blanks = Indentation(depth);
+    // Sized first, then written at once with the digits put in place.
+    const size_t blanks = IndentBlanks(depth);
     size_t total = 1 + blanks + 1 + name.size() + 3;
-    size_t i = 0;
-    for (const IntAttribute& attribute : attributes) {
-        char spare[kDigits];
-        const size_t length = format(i, attribute.value, spare).size();
-        if (i < kKeptDigits)
-            lengths[i] = length;
-        total += 1 + attribute.name.size() + 2 + length + 1;
-        ++i;
-    }
+    for (const IntAttribute& attribute : attributes)
+        total += 1 + attribute.name.size() + 2 + DecimalLength(attribute.value) + 1;
     const size_t start = output.size();
     output.append(total, ' ');
     char* p = output.data() + start;
@@ -278,20 +279,14 @@ void AppendEmptyElement(std::string& output, int depth, std::string_view name,
     *p++ = '<';
     textcopy::CopyText(p, name.data(), name.size());
     p += name.size();
-    i = 0;
     for (const IntAttribute& attribute : attributes) {
-        char spare[kDigits];
-        const std::string_view value =
-            i < kKeptDigits ? std::string_view(digits[i], lengths[i]) : format(i, attribute.value, spare);
         ++p;
         textcopy::CopyText(p, attribute.name.data(), attribute.name.size());
         p += attribute.name.size();
         *p++ = '=';
         *p++ = '"';
-        textcopy::CopyText(p, value.data(), value.size());
-        p += value.size();
+        p = std::to_chars(p, p + DecimalLength(attribute.value), attribute.value).ptr;
         *p++ = '"';
-        ++i;
     }
     p[1] = '/';
     p[2] = '>';

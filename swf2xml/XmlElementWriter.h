@@ -14,6 +14,9 @@
 
 namespace xml2swf {
 
+// The blanks that indent a line of the given depth.
+inline size_t IndentBlanks(int depth) { return depth > 0 ? size_t(depth) * 4 : 0; }
+
 class XmlElementWriter {
 public:
     // Appends a line feed, depth*4 blanks and "<name>" to output.
@@ -66,9 +69,9 @@ public:
 
 private:
     static size_t NameLength(const char* text) { return std::char_traits<char>::length(text); }
-    // The blanks that indent a line of the given depth.
-    static size_t Blanks(int depth) { return depth > 0 ? size_t(depth) * 4 : 0; }
 
+    // A line feed, the indentation and the start tag ("<name>") or the end tag ("</name>").
+    void AppendTagLine(bool endTag);
     void WriteStartTag();
     void Close();
     bool StartTagIsLast() const { return insertPosition + 1 == output->size(); }
@@ -121,37 +124,35 @@ inline void CopyText(char* to, const char* from, size_t n)
 } // namespace textcopy
 
 // Every element has a start tag and most have an end tag: both are written inline.
-inline void XmlElementWriter::WriteStartTag()
+inline void XmlElementWriter::AppendTagLine(bool endTag)
 {
-    // The line feed, the blanks, "<", the name and ">", in one step that fills with blanks.
+    // The line feed, the blanks, "<", "/" for an end tag, the name and ">", in one step that
+    // fills with blanks.
     std::string& out = *output;
-    size_t blanks = Blanks(depth);
-    size_t start = out.size();
-    out.append(blanks + nameLength + 3, ' ');
+    const size_t blanks = IndentBlanks(depth);
+    const size_t start = out.size();
+    out.append(blanks + nameLength + (endTag ? 4 : 3), ' ');
     char* p = out.data() + start;
     *p = '\n';
     p += blanks + 1;
     *p++ = '<';
+    if (endTag)
+        *p++ = '/';
     textcopy::CopyText(p, name, nameLength);
     p[nameLength] = '>';
-    insertPosition = out.size() - 1;
+}
+
+inline void XmlElementWriter::WriteStartTag()
+{
+    AppendTagLine(false);
+    insertPosition = output->size() - 1;
 }
 
 inline void XmlElementWriter::Close()
 {
     if (!open)
         return;
-    std::string& out = *output;
-    size_t blanks = Blanks(depth);
-    size_t start = out.size();
-    out.append(blanks + nameLength + 4, ' ');
-    char* p = out.data() + start;
-    *p = '\n';
-    p += blanks + 1;
-    *p++ = '<';
-    *p++ = '/';
-    textcopy::CopyText(p, name, nameLength);
-    p[nameLength] = '>';
+    AppendTagLine(true);
     open = false;
 }
 

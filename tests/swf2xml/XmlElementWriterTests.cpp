@@ -249,13 +249,15 @@ TEST(XmlElementWriter, EmptyElementsInOneStepMatchTheWriter)
 
 TEST(XmlElementWriter, EmptyElementsWithIntegerAttributesMatchTheWriter)
 {
-    // No attribute, the usual few, and more than the one-step form keeps digits for.
+    // No attribute, the usual few, and a long list of values of every width.
     const std::vector<std::vector<std::pair<std::string, int32_t>>> lists = {
         {},
         {{"DX", -20}, {"DY", 0}},
         {{"CDX", INT32_MIN}, {"CDY", INT32_MAX}, {"ADX", 7}, {"ADY", -1}},
         {{"A", 1}, {"B", -22}, {"C", 333}, {"D", -4444}, {"E", 55555}, {"F", -666666}, {"G", 7777777},
          {"H", -88888888}, {"I", 999999999}, {"J", INT32_MIN}},
+        {{"A", 9}, {"B", 10}, {"C", -9}, {"D", -10}, {"E", 99}, {"F", 100}, {"G", -100}, {"H", 999999999},
+         {"I", 1000000000}, {"J", -1000000000}},
     };
     for (int depth : {0, 2, 70}) {
         for (const auto& list : lists) {
