@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "MovieXml.h"
 #include "Swf2Xml.h"
 #include "SwfMovie.h"
 
@@ -38,15 +39,6 @@ private:
 
 // The whole file followed by one NUL byte.
 std::vector<char> ReadFileToBuffer(const std::string& path);
-
-// The XML declaration and the Movie element with every tag of the movie.
-void WriteMovieXml(xml2swf::IProgressReporter* reporter, int level, xml2swf::Swf2XmlContext& ctx, std::string& output,
-                   const libswf::SwfMovieSafe& movie);
-// The same text as WriteMovieXml, as pieces whose concatenation in order is the document. A
-// large movie's tags are written on several threads, one piece per run of tags; the error
-// thrown is the one of the earliest tag that fails, as when the tags are written in order.
-void WriteMovieXmlPieces(xml2swf::IProgressReporter* reporter, int level, xml2swf::Swf2XmlContext& ctx,
-                         std::vector<std::string>& pieces, const libswf::SwfMovieSafe& movie);
 
 int ConvertSwfFileToXml(const std::string& input, const std::string& output, Console& console);
 int ConvertXmlFileToSwf(const std::string& output, const std::string& input, Console& console);

@@ -162,7 +162,7 @@ std::vector<std::string> ToXmlPieces(const libswf::SwfMovieSafe& movie)
 {
     std::vector<std::string> pieces;
     xml2swf::Swf2XmlContext ctx;
-    qorvconsole::WriteMovieXmlPieces(nullptr, 0, ctx, pieces, movie);
+    xml2swf::WriteMovieXmlPieces(nullptr, 0, ctx, pieces, movie);
     return pieces;
 }
 
@@ -171,7 +171,7 @@ std::string ToXml(const libswf::SwfMovieSafe& movie)
 {
     std::string xml;
     xml2swf::Swf2XmlContext ctx;
-    qorvconsole::WriteMovieXml(nullptr, 0, ctx, xml, movie);
+    xml2swf::WriteMovieXml(nullptr, 0, ctx, xml, movie);
     return xml;
 }
 

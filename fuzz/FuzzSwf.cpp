@@ -19,7 +19,7 @@ bool ToXml(const libswf::SwfMovieSafe& movie, std::string& xml)
 {
     try {
         xml2swf::Swf2XmlContext ctx;
-        qorvconsole::WriteMovieXml(nullptr, 0, ctx, xml, movie);
+        xml2swf::WriteMovieXml(nullptr, 0, ctx, xml, movie);
         return true;
     } catch (const libswf::SwfException&) {
         return false; // a value the dialect has no name for

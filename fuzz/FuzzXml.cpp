@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string xml;
     try {
         xml2swf::Swf2XmlContext writer;
-        qorvconsole::WriteMovieXml(nullptr, 0, writer, xml, *movie);
+        xml2swf::WriteMovieXml(nullptr, 0, writer, xml, *movie);
     } catch (const libswf::SwfException&) {
     }
     return 0;

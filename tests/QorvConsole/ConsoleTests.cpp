@@ -254,7 +254,7 @@ std::string TagsInOrder(const qorvtest::Bytes& bytes, const SwfMovieSafe& movie)
     header.Parse(bytes.data(), bytes.size(), true);
     xml2swf::Swf2XmlContext ctx;
     std::string empty;
-    WriteMovieXml(nullptr, 0, ctx, empty, header);
+    xml2swf::WriteMovieXml(nullptr, 0, ctx, empty, header);
     const std::string end = "\n</Movie>";
     std::string text = empty.substr(0, empty.size() - end.size());
     for (const SwfTagPtr& tag : movie.tags.GetTags())
@@ -277,7 +277,7 @@ std::string WriteError(const SwfMovieSafe& movie)
     try {
         std::string xml;
         xml2swf::Swf2XmlContext ctx;
-        WriteMovieXml(nullptr, 0, ctx, xml, movie);
+        xml2swf::WriteMovieXml(nullptr, 0, ctx, xml, movie);
     } catch (const SwfException& e) {
         return std::to_string(e.GetCode()) + " " + e.what();
     }
@@ -295,12 +295,12 @@ TEST(ConsoleConversion, TextWrittenOnThreadsIsTheTextOfTheTagsInOrder)
 
     xml2swf::Swf2XmlContext ctx;
     std::string xml = "left from before";
-    WriteMovieXml(nullptr, 0, ctx, xml, movie);
+    xml2swf::WriteMovieXml(nullptr, 0, ctx, xml, movie);
     EXPECT_TRUE(xml == expected);
     EXPECT_EQ(ctx.nesting, 0);
 
     std::vector<std::string> pieces;
-    WriteMovieXmlPieces(nullptr, 0, ctx, pieces, movie);
+    xml2swf::WriteMovieXmlPieces(nullptr, 0, ctx, pieces, movie);
     if (libswf::HardwareThreads() > 1) {
         EXPECT_GT(pieces.size(), 1u);
     }

@@ -38,7 +38,7 @@ std::string ToXml(const SwfMovieSafe& movie)
 {
     std::string xml;
     xml2swf::Swf2XmlContext ctx;
-    qorvconsole::WriteMovieXml(nullptr, 0, ctx, xml, movie);
+    xml2swf::WriteMovieXml(nullptr, 0, ctx, xml, movie);
     return xml;
 }
 
