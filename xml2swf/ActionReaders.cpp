@@ -145,33 +145,33 @@ void ReadPushXml(SwfValueList& values, const XmlNode& node)
         std::string_view name = NameOf(*child);
         const XmlNode& c = *child;
         SwfValue* value;
-        if (warnings::Wanted()) {
-            CheckAttributeNames(&c, {EqualsIgnoreCase(name, "String") ? "Name" : "Value"});
-            CheckChildNames(&c, {});
-        }
+        CheckChildNames(&c, {});
+        // A value's one attribute: "Name" for a string, "Value" for the others.
         if (EqualsIgnoreCase(name, "Constant16")) {
-            value = new SwfValueConstant16(ReadNumberAttribute<uint16_t>(&c, "Value"));
+            value = new SwfValueConstant16(ParseNumber<uint16_t>(OnlyAttributeText(c, "Value")));
         } else if (EqualsIgnoreCase(name, "Constant8")) {
-            value = new SwfValueConstant8(ReadByteAttribute(&c, "Value"));
+            value = new SwfValueConstant8(ReadByteText(OnlyAttributeText(c, "Value")));
         } else if (EqualsIgnoreCase(name, "Integer")) {
-            value = new SwfValueInteger(int32_t(ReadUInt32ValueAttribute(c)));
+            value = new SwfValueInteger(int32_t(ParseNumber<uint32_t>(OnlyAttributeText(c, "Value"))));
         } else if (EqualsIgnoreCase(name, "Double")) {
-            value = new SwfValueDouble(ReadDoubleValueAttribute(c));
+            value = new SwfValueDouble(ParseNumber<double>(OnlyAttributeText(c, "Value")));
         } else if (EqualsIgnoreCase(name, "Boolean")) {
-            value = new SwfValueBoolean(ReadByteAttribute(&c, "Value"));
+            value = new SwfValueBoolean(ReadByteText(OnlyAttributeText(c, "Value")));
         } else if (EqualsIgnoreCase(name, "Register")) {
-            value = new SwfValueRegister(ReadByteAttribute(&c, "Value"));
+            value = new SwfValueRegister(ReadByteText(OnlyAttributeText(c, "Value")));
         } else if (EqualsIgnoreCase(name, "String")) {
+            CheckAttributeNames(&c, {"Name"});
             auto* s = new SwfValueString();
             values.PushOwned(s);
             ReadNameAttribute(c, s->value);
             continue;
         } else if (EqualsIgnoreCase(name, "Float")) {
-            uint32_t bits = ReadUInt32ValueAttribute(c);
+            uint32_t bits = ParseNumber<uint32_t>(OnlyAttributeText(c, "Value"));
             float f;
             std::memcpy(&f, &bits, sizeof f);
             value = new SwfValueFloat(f);
         } else if (EqualsIgnoreCase(name, "Null")) {
+            CheckAttributeNames(&c, {});
             value = new SwfValue(SwfValue::Null);
         } else {
             if (!EqualsIgnoreCase(name, "Undefined")) {
@@ -179,6 +179,8 @@ void ReadPushXml(SwfValueList& values, const XmlNode& node)
                     warnings::Element(c, "is not a push value; read as Undefined");
                 else
                     warnings::Value(ValueOf(c), "is text among the push values", "Undefined");
+            } else {
+                CheckAttributeNames(&c, {});
             }
             value = new SwfValue(SwfValue::Undefined);
         }

@@ -8,6 +8,48 @@ using namespace libswf;
 
 namespace {
 
+// Signed 32-bit twips of a shape record by their exact names, in one walk over the
+// attributes: the first attribute of a name counts, a missing one gives 0, and an attribute
+// of another name is reported.
+template <size_t N>
+void ReadTwipsAttributes(const XmlNode& node, const std::string_view (&names)[N], int32_t (&values)[N])
+{
+    static_assert(N <= 8);
+    for (int32_t& v : values)
+        v = 0;
+    unsigned seen = 0;
+    bool others = false;
+    size_t next = 0; // the writer's order first, then any other place
+    for (const XmlAttribute* a = node.first_attribute(); a; a = a->next_attribute()) {
+        size_t j = next, tried = 0;
+        while (tried < N && !detail::SameName(names[j], a->name(), a->name_size())) {
+            j = j + 1 == N ? 0 : j + 1;
+            ++tried;
+        }
+        if (tried == N) {
+            others = true;
+            continue;
+        }
+        if (!(seen & (1u << j))) {
+            seen |= 1u << j;
+            values[j] = ParseNumber<int32_t>(ValueOf(*a));
+        }
+        next = j + 1 == N ? 0 : j + 1;
+    }
+    if (others && warnings::Wanted()) {
+        for (const XmlAttribute* a = node.first_attribute(); a; a = a->next_attribute()) {
+            bool isKnown = false;
+            for (std::string_view k : names)
+                isKnown = isKnown || EqualsIgnoreCase(k, NameOf(*a));
+            if (!isKnown)
+                warnings::UnknownAttribute(*a, node);
+        }
+    }
+}
+
+constexpr std::string_view kDeltaNames[] = {"DX", "DY"};
+constexpr std::string_view kCurveNames[] = {"CDX", "CDY", "ADX", "ADY"};
+
 const XmlNode* NthChild(const XmlNode& node, int n)
 {
     const XmlNode* child = node.first_node();
@@ -73,10 +115,11 @@ void ReadStyleChange(Xml2SwfContext& ctx, SwfStyleChange& change, const XmlNode&
     CheckAttributeNames(&element, {});
     ForEachChild(&element, [&](std::string_view name, const XmlNode* child) {
         if (EqualsIgnoreCase(name, "Move")) {
-            CheckAttributeNames(child, {"DX", "DY"});
             move = true;
-            dx = ReadNumberAttribute<int32_t>(child, "DX");
-            dy = ReadNumberAttribute<int32_t>(child, "DY");
+            int32_t d[2];
+            ReadTwipsAttributes(*child, kDeltaNames, d);
+            dx = d[0];
+            dy = d[1];
         } else if (EqualsIgnoreCase(name, "SetFill0")) {
             CheckAttributeNames(child, {"Index"});
             fillStyle0 = ReadUInt16Attribute(child, "Index", &fill0);
@@ -279,13 +322,14 @@ std::unique_ptr<SwfDefineShape4> ReadDefineShape4Xml(const XmlNode& element, Xml
 void ReadShapeRecordsXml(Xml2SwfContext& ctx, bool plain, SwfShape& list, const XmlNode* node, NewLineStyleKind kind)
 {
     ForEachChild(node, [&](std::string_view name, const XmlNode* child) {
-        auto twips = [child](const char* attribute) { return ReadNumberAttribute<int32_t>(child, attribute); };
         if (EqualsIgnoreCase(name, "Line")) {
-            CheckAttributeNames(child, {"DX", "DY"});
-            list.PushOwned(new SwfLine(twips("DX"), twips("DY")));
+            int32_t d[2];
+            ReadTwipsAttributes(*child, kDeltaNames, d);
+            list.PushOwned(new SwfLine(d[0], d[1]));
         } else if (EqualsIgnoreCase(name, "Curve")) {
-            CheckAttributeNames(child, {"CDX", "CDY", "ADX", "ADY"});
-            list.PushOwned(new SwfCurve(twips("CDX"), twips("CDY"), twips("ADX"), twips("ADY")));
+            int32_t d[4];
+            ReadTwipsAttributes(*child, kCurveNames, d);
+            list.PushOwned(new SwfCurve(d[0], d[1], d[2], d[3]));
         } else if (EqualsIgnoreCase(name, "StyleChange")) {
             auto change = std::make_unique<SwfStyleChange>(plain);
             ReadStyleChange(ctx, *change, *child, kind);

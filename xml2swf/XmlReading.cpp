@@ -101,33 +101,40 @@ size_t CharacterLength(char c)
 
 uint8_t ReadByteText(std::string_view text)
 {
+    // What the writer gives: a plain decimal number from 0 to 255.
+    if (!text.empty() && text.size() <= 3) {
+        unsigned number = 0;
+        bool plain = true;
+        for (char c : text) {
+            plain = plain && c >= '0' && c <= '9';
+            number = number * 10 + unsigned(c - '0');
+        }
+        if (plain && number <= 255)
+            return uint8_t(number);
+    }
     const uint8_t value = ParseByteText(text);
     if (!warnings::Wanted())
         return value;
-    // What the writer gives: a plain decimal number from 0 to 255.
-    size_t digits = 0;
-    int64_t number = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9' || ++digits > 3)
-            break;
-        number = number * 10 + (c - '0');
-    }
-    if (digits == text.size() && digits > 0 && number <= 255)
-        return value;
+    // A number with blanks before it, a sign or leading zeros still reads as written.
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
         ++i;
+    const bool negative = i < text.size() && text[i] == '-';
     if (i < text.size() && (text[i] == '-' || text[i] == '+'))
         ++i;
     const size_t first = i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
-        ++i;
-    const char* problem = "does not fit a byte";
+    uint64_t magnitude = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        magnitude = std::min<uint64_t>(magnitude * 10 + uint64_t(text[i] - '0'), 1000);
+    const char* problem = nullptr;
     if (i == first)
         problem = "is not a number";
     else if (i != text.size())
         problem = "has more than a number";
-    warnings::Value(text, problem, std::to_string(value));
+    else if (magnitude > 255 || (negative && magnitude != 0))
+        problem = "does not fit a byte";
+    if (problem)
+        warnings::Value(text, problem, std::to_string(value));
     return value;
 }
 
@@ -150,6 +157,8 @@ uint32_t ReadColorText(std::string_view text)
 
 bool ReadBoolText(std::string_view text)
 {
+    if (text == "false")
+        return false;
     if (EqualsIgnoreCase(text, "true"))
         return true;
     if (!EqualsIgnoreCase(text, "false") && warnings::Wanted())
@@ -264,22 +273,19 @@ bool IsKnown(std::string_view name, std::initializer_list<std::string_view> know
 
 } // namespace
 
-void CheckAttributeNames(const XmlNode* element, std::initializer_list<std::string_view> known)
+void detail::CheckAttributeNamesFrom(const XmlNode& element, const XmlAttribute* from,
+                                     std::initializer_list<std::string_view> known)
 {
-    if (!element || !warnings::Wanted())
-        return;
-    for (const XmlAttribute* a = element->first_attribute(); a; a = a->next_attribute())
+    for (const XmlAttribute* a = from; a; a = a->next_attribute())
         if (!IsKnown(NameOf(*a), known))
-            warnings::UnknownAttribute(*a, *element);
+            warnings::UnknownAttribute(*a, element);
 }
 
-void CheckChildNames(const XmlNode* element, std::initializer_list<std::string_view> known)
+void detail::CheckChildNamesOf(const XmlNode& element, std::initializer_list<std::string_view> known)
 {
-    if (!element || !warnings::Wanted())
-        return;
-    for (const XmlNode* child = element->first_node(); child; child = child->next_sibling())
+    for (const XmlNode* child = element.first_node(); child; child = child->next_sibling())
         if (child->type() == rapidxml::node_element && !IsKnown(NameOf(*child), known))
-            warnings::UnknownElement(*child, element);
+            warnings::UnknownElement(*child, &element);
 }
 
 void CheckChildrenBeyond(const XmlNode* element, size_t read)

@@ -225,8 +225,63 @@ bool ReadBase64Payload(const XmlNode* element, libswf::SwfVector<unsigned char>&
 // or each child element, whose name is none of the known ones (compared in any case, as the
 // readers that walk names compare them). An empty list knows none. Nothing is looked at
 // unless the reading asked for warnings.
-void CheckAttributeNames(const XmlNode* element, std::initializer_list<std::string_view> known);
-void CheckChildNames(const XmlNode* element, std::initializer_list<std::string_view> known);
+namespace detail {
+// Names are short: compared inline, byte for byte.
+inline bool SameName(std::string_view known, const char* name, size_t size)
+{
+    if (known.size() != size)
+        return false;
+    for (size_t i = 0; i < size; ++i)
+        if (known[i] != name[i])
+            return false;
+    return true;
+}
+void CheckAttributeNamesFrom(const XmlNode& element, const XmlAttribute* from,
+                             std::initializer_list<std::string_view> known);
+void CheckChildNamesOf(const XmlNode& element, std::initializer_list<std::string_view> known);
+} // namespace detail
+
+inline void CheckAttributeNames(const XmlNode* element, std::initializer_list<std::string_view> known)
+{
+    const XmlAttribute* a = element ? element->first_attribute() : nullptr;
+    if (!a || !warnings::Wanted())
+        return;
+    // The names are listed in the order the writer gives them: on text it wrote, each
+    // attribute is one of the next known names, byte for byte.
+    const std::string_view* k = known.begin();
+    for (; a; a = a->next_attribute(), ++k) {
+        while (k != known.end() && !detail::SameName(*k, a->name(), a->name_size()))
+            ++k;
+        if (k == known.end()) {
+            detail::CheckAttributeNamesFrom(*element, a, known);
+            return;
+        }
+    }
+}
+
+// The value of the element's attribute of this exact name (the first if several; empty when
+// missing), found in the one walk that also reports each attribute of another name, as
+// CheckAttributeNames(element, {name}) does. For the elements that are many and small.
+inline std::string_view OnlyAttributeText(const XmlNode& element, std::string_view name)
+{
+    const XmlAttribute* found = nullptr;
+    bool others = false;
+    for (const XmlAttribute* a = element.first_attribute(); a; a = a->next_attribute()) {
+        if (!detail::SameName(name, a->name(), a->name_size()))
+            others = true;
+        else if (!found)
+            found = a;
+    }
+    if (others && warnings::Wanted())
+        detail::CheckAttributeNamesFrom(element, element.first_attribute(), {name});
+    return found ? ValueOf(*found) : std::string_view();
+}
+
+inline void CheckChildNames(const XmlNode* element, std::initializer_list<std::string_view> known)
+{
+    if (element && element->first_node() && warnings::Wanted())
+        detail::CheckChildNamesOf(*element, known);
+}
 // For readers that take children by position, whatever their names: each child element after
 // the first `read` child nodes, which the reader skips.
 void CheckChildrenBeyond(const XmlNode* element, size_t read);

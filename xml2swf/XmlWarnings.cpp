@@ -6,9 +6,11 @@
 namespace xml2swf {
 namespace warnings {
 
+__thread Scope* detail::tScope = nullptr;
+
 namespace {
 
-thread_local Scope* tScope = nullptr;
+using detail::tScope;
 
 inline bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -141,8 +143,6 @@ Scope::Scope(Collector* collector, const char* begin, const char* end, size_t of
 }
 
 Scope::~Scope() { tScope = previous_; }
-
-bool Wanted() { return tScope != nullptr; }
 
 void At(const char* position, std::string message)
 {

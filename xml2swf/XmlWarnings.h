@@ -107,8 +107,13 @@ private:
     Scope* previous_;
 };
 
+namespace detail {
+// The innermost scope open on this thread (a plain thread-local pointer, read inline).
+extern __thread Scope* tScope;
+} // namespace detail
+
 // True when a scope is open on this thread.
-bool Wanted();
+inline bool Wanted() { return detail::tScope != nullptr; }
 // A warning about the text at position; dropped outside the scope's text.
 void At(const char* position, std::string message);
 
