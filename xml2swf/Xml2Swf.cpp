@@ -654,8 +654,8 @@ MovieHeader ReadMovieHeader(const XmlNode& movie)
     h.height = pixels("Height");
     float rate = ParseFloat(AttributeText(&movie, "FrameRate"));
     h.frameRate = rate >= 0.0f && rate < 256.0f ? rate : 0.0f;
-    if (h.frameRate != rate && !std::isnan(rate))
-        warnings::Value(AttributeText(&movie, "FrameRate"), "does not fit the frame rate field", "0");
+    if (!(rate >= 0.0f && rate < 256.0f))
+        warnings::Value(AttributeText(&movie, "FrameRate"), "is not a frame rate from 0 to 256", "0");
     h.compressed = ReadBoolAttribute(&movie, "IsCompressed");
     if (warnings::Wanted()) {
         ForEachAttribute(movie, [&](std::string_view name, const XmlAttribute& a) {

@@ -128,6 +128,26 @@ TEST(XmlWarnings, EachValueThatDoesNotReadOrFitIsReportedOnItsLine)
     }
 }
 
+TEST(XmlWarnings, TheMovieHeader)
+{
+    struct Case {
+        const char* attributes;
+        const char* warning;
+    } cases[] = {
+        {"SwfVersion=\"300\"", "SwfVersion=\"300\" does not fit the version byte; read as 0"},
+        {"Width=\"200000000\"", "Width=\"200000000\" is too large for a size in twips; read as 0"},
+        {"FrameRate=\"256\"", "FrameRate=\"256\" is not a frame rate from 0 to 256; read as 0"},
+        {"FrameRate=\"nan\"", "FrameRate=\"nan\" is not a frame rate from 0 to 256; read as 0"},
+        {"IsCompressed=\"1\"", "IsCompressed=\"1\" is neither true nor false; read as false"},
+        {"Compressed=\"true\"", "unknown attribute Compressed of <Movie>; ignored"},
+    };
+    for (const Case& c : cases) {
+        Reading r = Read("<Movie " + std::string(c.attributes) + "><ShowFrame/></Movie>");
+        ASSERT_TRUE(r.ok) << c.attributes;
+        EXPECT_EQ(r.warnings, std::vector<std::string>{"1: " + std::string(c.warning)});
+    }
+}
+
 TEST(XmlWarnings, ValidTextAndWhatTheWriterGivesInSignedFormAreQuiet)
 {
     const std::string text = Movie(
