@@ -121,19 +121,7 @@ std::vector<Collector::Entry> Collector::TakeSorted()
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         return std::tie(a.offset, a.sequence) < std::tie(b.offset, b.sequence);
     });
-    // A value read twice (by two readers of one element) is reported once.
-    std::vector<Entry> unique;
-    unique.reserve(entries.size());
-    for (Entry& e : entries) {
-        bool repeated = false;
-        for (size_t i = unique.size(); i > 0 && unique[i - 1].offset == e.offset; --i)
-            repeated = repeated || unique[i - 1].message == e.message;
-        if (repeated)
-            --count_;
-        else
-            unique.push_back(std::move(e));
-    }
-    return unique;
+    return entries;
 }
 
 Scope::Scope(Collector* collector, const char* begin, const char* end, size_t offset)

@@ -75,7 +75,7 @@ public:
     void Count() { ++count_; }
     // Takes the warnings of text after everything this collector holds.
     void Append(Collector&& later);
-    // The kept warnings in document order, a warning repeated at one offset once.
+    // The kept warnings in document order (reports about one place in the order made).
     std::vector<Entry> TakeSorted();
     size_t Total() const { return count_; }
     size_t Limit() const { return limit_; }
