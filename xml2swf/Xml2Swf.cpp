@@ -845,6 +845,11 @@ DocumentResult ReadDocument(char* text, Xml2SwfContext& ctx, IProgressReporter* 
 
 } // namespace
 
+bool ParseXmlText(rapidxml::xml_document<char>& document, char* text, XmlErrorInfo& error)
+{
+    return Parse(document, text, error);
+}
+
 bool ConvertXmlToMovie(std::shared_ptr<SwfMovieSafe>& movie, XmlErrorInfo& error, Xml2SwfContext& ctx, char* text,
                        IProgressReporter* reporter)
 {

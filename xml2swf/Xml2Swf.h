@@ -117,6 +117,11 @@ bool ConvertXmlToTarget(IProgressReporter* reporter, IXml2SwfConversionTarget* t
 // True when the document's first node reads as a tag.
 bool ConvertXmlToTag(char* text, libswf::SwfTagPtr& tag, Xml2SwfContext& ctx, XmlErrorInfo& error);
 
+// Parses NUL-terminated text in place into the document, refusing nesting deeper than
+// kMaxXmlDepth before the parser sees it. On a syntax error fills the error record (the line
+// counted on the text as it was before parsing) and returns false.
+bool ParseXmlText(rapidxml::xml_document<char>& document, char* text, XmlErrorInfo& error);
+
 // 1-based line of a position in a text (a line feed, a carriage return, or both together
 // break a line); -1 for a null position.
 int GetErrorLine(const char* text, const char* position);
