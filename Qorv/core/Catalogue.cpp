@@ -1,5 +1,6 @@
 #include "Catalogue.h"
 
+#include "Document.h"
 #include "SwfActions.h"
 #include "SwfFormatFactory.h"
 #include "SwfTags.h"
@@ -58,6 +59,14 @@ std::unique_ptr<SwfAction> SwfObjectFactory::CreateAction(int code) const
     } catch (...) {
         return std::make_unique<SwfAction>(code);
     }
+}
+
+std::shared_ptr<SwfTagWrapper> SwfObjectFactory::CreateTagWrapper(int code) const
+{
+    std::unique_ptr<SwfTag> tag = CreateTag(code);
+    if (!tag)
+        return nullptr;
+    return std::make_shared<SwfTagWrapper>(SwfTagPtr(std::move(tag)));
 }
 
 std::shared_ptr<SwfStruct> SwfObjectFactory::CreateStruct(int id) const
