@@ -118,15 +118,18 @@ void MainWindow::CreateActions()
 void MainWindow::CreateMenus()
 {
     menuBar()->setObjectName(QStringLiteral("menuBar"));
+    menuBar()->setAccessibleName(QStringLiteral("Menu"));
     for (const MenuInfo& info : MainMenus()) {
         QMenu* menu = menuBar()->addMenu(QString::fromUtf8(info.title));
         menu->setObjectName(QString::fromLatin1(info.objectName));
+        menu->setAccessibleName(PlainText(info.title));
         for (int id : info.items) {
             if (id == 0) {
                 menu->addSeparator();
             } else if (id == kCmdRecentFirst) {
                 recentMenu_ = menu->addMenu(QStringLiteral("Recent &Files"));
                 recentMenu_->setObjectName(QStringLiteral("menuRecent"));
+                recentMenu_->setAccessibleName(QStringLiteral("Recent files"));
             } else {
                 menu->addAction(actions_.value(id));
             }

@@ -2,6 +2,7 @@
 // opened, dropped and reopened from the recent list, views switched, pages closed with each
 // answer, saves that fail, and the movie settings dialog.
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -479,6 +480,29 @@ private slots:
         QCOMPARE(document->header.frameRate, 12.5f);
         QVERIFY(window_->findChild<QLabel*>(QStringLiteral("movieSummary"))->text().contains(QStringLiteral("Frame rate: 12.5")));
         QVERIFY(Title(0).startsWith(u'*'));
+    }
+
+    void controlsHaveAnIdAndANameAScreenReaderReads()
+    {
+        Start(QString());
+        Run(kCmdNew);
+        auto nameOf = [](QObject* object) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
+            return face ? face->text(QAccessible::Name) : QString();
+        };
+        QVERIFY(!nameOf(TextView()->Editor()).isEmpty());
+        Run(kCmdShowList);
+        QVERIFY(!nameOf(ListView()->Table()).isEmpty());
+        QCOMPARE(ListView()->Table()->model()->headerData(0, Qt::Horizontal, Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("Tags"));
+        for (const char* name : {"documentTabs", "statusText", "toolBar", "toolbar57601", "toolbar32900", "menuFile",
+                                 "menuRecent", "movieSummary"}) {
+            QWidget* widget = window_->findChild<QWidget*>(QString::fromLatin1(name));
+            QVERIFY2(widget, name);
+            QVERIFY2(!nameOf(widget).isEmpty() || !widget->accessibleName().isEmpty(), name);
+        }
+        for (const CommandInfo& info : Commands())
+            QVERIFY(window_->findChild<QAction*>(CommandObjectName(info.id)));
     }
 
     void aNormalCloseEndsTheEventLoopWithStatusZero()
