@@ -845,6 +845,11 @@ DocumentResult ReadDocument(char* text, Xml2SwfContext& ctx, IProgressReporter* 
 
 } // namespace
 
+const char* FindNestingBeyond(const char* text, size_t size, int maxDepth)
+{
+    return text ? ScanNesting(text, size, maxDepth).tooDeep : nullptr;
+}
+
 bool ConvertXmlToMovie(std::shared_ptr<SwfMovieSafe>& movie, XmlErrorInfo& error, Xml2SwfContext& ctx, char* text,
                        IProgressReporter* reporter)
 {

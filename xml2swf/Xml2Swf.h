@@ -117,6 +117,12 @@ bool ConvertXmlToTarget(IProgressReporter* reporter, IXml2SwfConversionTarget* t
 // True when the document's first node reads as a tag.
 bool ConvertXmlToTag(char* text, libswf::SwfTagPtr& tag, Xml2SwfContext& ctx, XmlErrorInfo& error);
 
+// The start tag at which element nesting in the text first goes deeper than maxDepth, as the
+// parser would nest it; null when none does. Text the parser would refuse is looked at only
+// up to where it would stop. Checked before parsing, since the parser's recursion follows
+// the nesting.
+const char* FindNestingBeyond(const char* text, size_t size, int maxDepth);
+
 // 1-based line of a position in a text (a line feed, a carriage return, or both together
 // break a line); -1 for a null position.
 int GetErrorLine(const char* text, const char* position);
