@@ -6,17 +6,16 @@
 #include <exception>
 #include <new>
 
-#include "IndexesXmlContext.h"
 
 namespace qorv {
 
-IndexBuildOutcome BuildIndexes(QByteArray utf8Text)
+IndexBuildOutcome BuildIndexes(QByteArray utf8Text, const IndexParseOptions& options)
 {
     IndexBuildOutcome outcome;
     try {
         IndexesXmlContext context;
         // data() is NUL-terminated; the parse leaves the bytes as they are.
-        context.Parse(utf8Text.data());
+        context.Parse(utf8Text.data(), options);
         outcome.result = FillFromXml(context, outcome.trees);
     } catch (const std::bad_alloc&) {
         outcome = IndexBuildOutcome();

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "IndexTree.h"
+#include "IndexesXmlContext.h"
 
 class QThread;
 
@@ -21,7 +22,7 @@ struct IndexBuildOutcome {
 };
 
 // Parses the text and builds both trees, on the calling thread.
-IndexBuildOutcome BuildIndexes(QByteArray utf8Text);
+IndexBuildOutcome BuildIndexes(QByteArray utf8Text, const IndexParseOptions& options = IndexParseOptions());
 
 class IndexBuildTask final : public QObject {
     Q_OBJECT

@@ -9,8 +9,6 @@
 
 namespace qorv {
 
-using XmlNode = rapidxml::xml_node<char>;
-
 uint32_t IndexTree::Child(uint32_t parent, uint32_t row) const
 {
     if (parent == kNoItem)
@@ -50,126 +48,129 @@ size_t IndexTree::MemoryBytes() const
     return bytes;
 }
 
-// Lays items out level by level.
-class IndexTreeBuilder {
+// Each distinct name becomes one text. Names of the dialect are few and repeat: a small
+// table of names seen recently answers most lookups before the map of all names is asked.
+class NameTable {
 public:
-    explicit IndexTreeBuilder(std::shared_ptr<const IndexLineTable> lines)
-    {
-        tree_.lines_ = std::move(lines);
-        tree_.childStart_.clear();
-    }
+    NameTable(const char* text, std::vector<QString>& names) : text_(text), names_(names) {}
 
-    // Each distinct name becomes one text.
-    uint32_t Intern(std::string_view name)
+    uint32_t Intern(uint32_t offset, uint32_t length)
     {
-        const auto [at, added] = ids_.try_emplace(name, uint32_t(tree_.names_.size()));
+        const std::string_view name(text_ + offset, length);
+        Recent& recent = recent_[RecentSlot(name)];
+        if (recent.id != kNone && recent.name == name)
+            return recent.id;
+        const auto [at, added] = ids_.try_emplace(name, uint32_t(names_.size()));
         if (added)
-            tree_.names_.push_back(QString::fromUtf8(name.data(), qsizetype(name.size())));
+            names_.push_back(QString::fromUtf8(name.data(), qsizetype(name.size())));
+        recent = {name, at->second};
         return at->second;
-    }
-    // A text of its own (a category's label).
-    uint32_t AddText(const QString& text)
-    {
-        tree_.names_.push_back(text);
-        return uint32_t(tree_.names_.size() - 1);
-    }
-
-    // Adds an item; the items must come level by level, the children of each item in a run,
-    // the runs in the order of their parents.
-    void Add(uint32_t name, uint32_t offset)
-    {
-        tree_.nameOf_.push_back(name);
-        tree_.offset_.push_back(offset);
-    }
-    void Reserve(size_t items)
-    {
-        tree_.nameOf_.reserve(items);
-        tree_.offset_.reserve(items);
-        tree_.childStart_.reserve(items + 1);
-    }
-    void SetRootCount(uint32_t roots) { tree_.rootCount_ = roots; }
-    // Where the children of the next item start (called once per item, in order).
-    void AddChildStart(uint32_t start) { tree_.childStart_.push_back(start); }
-
-    std::shared_ptr<const IndexTree> Finish()
-    {
-        tree_.childStart_.push_back(tree_.Size());
-        return std::make_shared<const IndexTree>(std::move(tree_));
     }
 
 private:
-    IndexTree tree_;
+    static constexpr uint32_t kNone = UINT32_MAX;
+    struct Recent {
+        std::string_view name;
+        uint32_t id = kNone;
+    };
+    static size_t RecentSlot(std::string_view name)
+    {
+        size_t h = name.size();
+        if (!name.empty())
+            h = h * 31 + uint8_t(name.front()) * 7 + uint8_t(name.back()) * 131 + uint8_t(name[name.size() / 2]);
+        return h & 255;
+    }
+
+    const char* text_;
+    std::vector<QString>& names_;
+    std::array<Recent, 256> recent_{};
     std::unordered_map<std::string_view, uint32_t> ids_;
 };
 
-namespace {
+// Lays items out level by level.
+class IndexTreeBuilder {
+public:
+    explicit IndexTreeBuilder(std::shared_ptr<const IndexLineTable> lines) { tree_.lines_ = std::move(lines); }
 
-bool IsElement(const XmlNode* node) { return node->type() == rapidxml::node_element; }
-
-std::string_view NameOf(const XmlNode* node) { return std::string_view(node->name(), node->name_size()); }
-
-std::shared_ptr<const IndexTree> BuildElementTree(const IndexesXmlContext& context,
-                                                  const std::shared_ptr<const IndexLineTable>& lines)
-{
-    IndexTreeBuilder builder(lines);
-    const char* text = context.Text();
-    // The elements level by level: the list is also the queue of the walk.
-    std::vector<const XmlNode*> order;
-    for (const XmlNode* node = context.Document().first_node(); node; node = node->next_sibling())
-        if (IsElement(node))
-            order.push_back(node);
-    builder.SetRootCount(uint32_t(order.size()));
-    for (size_t i = 0; i < order.size(); ++i) {
-        builder.AddChildStart(uint32_t(order.size()));
-        for (const XmlNode* child = order[i]->first_node(); child; child = child->next_sibling())
-            if (IsElement(child))
-                order.push_back(child);
+    // The element tree from the elements in document order.
+    std::shared_ptr<const IndexTree> Elements(const char* text, const std::vector<IndexElement>& elements)
+    {
+        // In document order the elements of each level already come in the order the level
+        // lists them (children of earlier items first), so an item's place is the start of its
+        // level plus the number of items of the level before it.
+        uint32_t deepest = 0;
+        for (const IndexElement& e : elements)
+            deepest = std::max(deepest, e.depth);
+        std::vector<uint32_t> next(size_t(deepest) + 2, 0);
+        for (const IndexElement& e : elements)
+            ++next[e.depth + 1];
+        for (size_t d = 1; d < next.size(); ++d)
+            next[d] += next[d - 1];
+        const size_t n = elements.size();
+        tree_.rootCount_ = next.size() > 1 ? next[1] : 0;
+        tree_.nameOf_.resize(n);
+        tree_.offset_.resize(n);
+        tree_.childStart_.assign(n + 1, 0); // child counts first, at i + 1
+        NameTable names(text, tree_.names_);
+        std::vector<uint32_t> ancestors(size_t(deepest) + 1, 0);
+        for (const IndexElement& e : elements) {
+            const uint32_t at = next[e.depth]++;
+            ancestors[e.depth] = at;
+            if (e.depth > 0)
+                ++tree_.childStart_[size_t(ancestors[e.depth - 1]) + 1];
+            tree_.nameOf_[at] = names.Intern(e.offset, e.length);
+            tree_.offset_[at] = e.offset;
+        }
+        tree_.childStart_[0] = tree_.rootCount_;
+        for (size_t i = 1; i <= n; ++i)
+            tree_.childStart_[i] += tree_.childStart_[i - 1];
+        return Finish();
     }
-    builder.Reserve(order.size());
-    for (const XmlNode* node : order)
-        builder.Add(builder.Intern(NameOf(node)), uint32_t(node->name() - text));
-    return builder.Finish();
-}
 
-std::shared_ptr<const IndexTree> BuildResourceTree(const IndexesXmlContext& context,
-                                                   const std::shared_ptr<const IndexLineTable>& lines)
-{
-    IndexTreeBuilder builder(lines);
-    const char* text = context.Text();
-    std::array<std::vector<const XmlNode*>, kResourceCategoryCount> members;
-    std::vector<int> order; // categories in the order of their first tag
-    const XmlNode* root = context.Document().first_node();
-    while (root && !IsElement(root))
-        root = root->next_sibling();
-    if (root) {
-        for (const XmlNode* child = root->first_node(); child; child = child->next_sibling()) {
-            if (!IsElement(child))
+    // The resource tree: the category items, then the tags of each category.
+    std::shared_ptr<const IndexTree> Resources(const char* text, const std::vector<IndexElement>& elements)
+    {
+        std::array<std::vector<const IndexElement*>, kResourceCategoryCount> members;
+        std::vector<int> order; // categories in the order of their first tag
+        // The children of the first element of the document.
+        for (size_t i = 1; i < elements.size() && elements[i].depth > 0; ++i) {
+            const IndexElement& e = elements[i];
+            if (e.depth != 1)
                 continue;
-            const int category = IndexesXmlContext::TagCategoryOf(NameOf(child));
+            const int category = IndexesXmlContext::TagCategoryOf(std::string_view(text + e.offset, e.length));
             if (category >= kResourceCategoryCount)
                 continue;
             if (members[size_t(category)].empty())
                 order.push_back(category);
-            members[size_t(category)].push_back(child);
+            members[size_t(category)].push_back(&e);
         }
-    }
-    builder.SetRootCount(uint32_t(order.size()));
-    uint32_t start = uint32_t(order.size());
-    for (int category : order) {
-        builder.AddChildStart(start);
-        builder.Add(builder.AddText(ResourceCategoryLabel(category)), IndexTree::kNoOffset);
-        start += uint32_t(members[size_t(category)].size());
-    }
-    for (int category : order) {
-        for (const XmlNode* node : members[size_t(category)]) {
-            builder.AddChildStart(start);
-            builder.Add(builder.Intern(NameOf(node)), uint32_t(node->name() - text));
+        NameTable names(text, tree_.names_);
+        tree_.childStart_.clear();
+        tree_.rootCount_ = uint32_t(order.size());
+        uint32_t start = tree_.rootCount_;
+        for (int category : order) {
+            tree_.childStart_.push_back(start);
+            tree_.nameOf_.push_back(uint32_t(tree_.names_.size()));
+            tree_.names_.push_back(ResourceCategoryLabel(category));
+            tree_.offset_.push_back(IndexTree::kNoOffset);
+            start += uint32_t(members[size_t(category)].size());
         }
+        for (int category : order) {
+            for (const IndexElement* e : members[size_t(category)]) {
+                tree_.childStart_.push_back(start);
+                tree_.nameOf_.push_back(names.Intern(e->offset, e->length));
+                tree_.offset_.push_back(e->offset);
+            }
+        }
+        tree_.childStart_.push_back(start);
+        return Finish();
     }
-    return builder.Finish();
-}
 
-} // namespace
+private:
+    std::shared_ptr<const IndexTree> Finish() { return std::make_shared<const IndexTree>(std::move(tree_)); }
+
+    IndexTree tree_;
+};
 
 IndexBuildResult FillFromXml(IndexesXmlContext& context, IndexTrees& trees)
 {
@@ -197,8 +198,10 @@ IndexBuildResult FillFromXml(IndexesXmlContext& context, IndexTrees& trees)
     auto lines = std::make_shared<IndexLineTable>();
     lines->textSize = context.Size();
     lines->ends = context.TakeLineEnds();
-    trees.elements = BuildElementTree(context, lines);
-    trees.resources = BuildResourceTree(context, lines);
+    IndexTrees built;
+    built.elements = IndexTreeBuilder(lines).Elements(context.Text(), context.Elements());
+    built.resources = IndexTreeBuilder(lines).Resources(context.Text(), context.Elements());
+    trees = std::move(built);
     return result;
 }
 

@@ -1,9 +1,13 @@
 #include "IndexesXmlContext.h"
 
+#include <rapidxml/rapidxml.hpp>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -116,17 +120,38 @@ int LineOfOffset(const std::vector<uint32_t>& lineEnds, size_t size, int64_t pos
                lineEnds.begin());
 }
 
-IndexesXmlContext::IndexesXmlContext() = default;
-IndexesXmlContext::~IndexesXmlContext() = default;
+namespace {
 
-bool IndexesXmlContext::Parse(char* text)
+using XmlNode = rapidxml::xml_node<char>;
+
+// Names are read with their lengths and no text is kept, so the bytes stay as they are.
+constexpr int kParseFlags = rapidxml::parse_non_destructive | rapidxml::parse_no_data_nodes;
+
+bool IsElement(const XmlNode* node) { return node->type() == rapidxml::node_element; }
+std::string_view NameOf(const XmlNode* node) { return std::string_view(node->name(), node->name_size()); }
+
+// Appends an element and everything inside it in document order; a name's offset is its
+// place in `base` plus shift. The recursion is as deep as the nesting, which the check before
+// parsing bounds.
+void AppendSubtree(const XmlNode* node, uint32_t depth, const char* base, int64_t shift, std::vector<IndexElement>& out)
+{
+    out.push_back({uint32_t(node->name() - base + shift), uint32_t(node->name_size()), depth});
+    for (const XmlNode* child = node->first_node(); child; child = child->next_sibling())
+        if (IsElement(child))
+            AppendSubtree(child, depth + 1, base, shift, out);
+}
+
+} // namespace
+
+bool IndexesXmlContext::Parse(char* text, const IndexParseOptions& options)
 {
     text_ = nullptr;
     size_ = 0;
     errorPosition_ = -1;
     errorMessage_.clear();
+    elements_.clear();
     lineEnds_.clear();
-    document_ = std::make_unique<rapidxml::xml_document<char>>();
+    divided_ = false;
     if (!text)
         return false;
     text_ = text;
@@ -137,20 +162,145 @@ bool IndexesXmlContext::Parse(char* text)
         return true;
     }
     lineEnds_ = FindLineEnds(text_, size_);
+    const bool large = size_ >= options.parallelAbove;
+    const xml2swf::XmlOutline outline =
+        xml2swf::ScanXmlOutline(text_, size_, xml2swf::kMaxXmlDepth, large ? options.threads : 1, options.runBytes);
     // The parser recurses once per level of nesting: deeper documents are refused before.
-    if (const char* tooDeep = xml2swf::FindNestingBeyond(text_, size_, xml2swf::kMaxXmlDepth)) {
-        errorPosition_ = tooDeep - text_;
+    if (outline.tooDeep) {
+        errorPosition_ = outline.tooDeep - text_;
         errorMessage_ = "elements nested deeper than " + std::to_string(xml2swf::kMaxXmlDepth) + " levels";
         return true;
     }
+    if (large && outline.complete && !outline.movieChildren.empty())
+        divided_ = ParseDivided(outline.movieChildren, options);
+    if (!divided_) {
+        elements_.clear();
+        ParseWhole();
+    }
+    return true;
+}
+
+void IndexesXmlContext::ParseWhole()
+{
+    auto document = std::make_unique<rapidxml::xml_document<char>>();
     try {
-        // Names are read with their lengths and no text is kept, so the bytes stay as they are.
-        document_->parse<rapidxml::parse_non_destructive | rapidxml::parse_no_data_nodes>(text_);
+        document->parse<kParseFlags>(text_);
     } catch (const rapidxml::parse_error& e) {
         const char* where = e.where<char>();
         errorPosition_ = where && where >= text_ && where <= text_ + size_ ? where - text_ : int64_t(size_);
         errorMessage_ = e.what();
-        document_->clear();
+        return;
+    }
+    for (const XmlNode* node = document->first_node(); node; node = node->next_sibling())
+        if (IsElement(node))
+            AppendSubtree(node, 0, text_, 0, elements_);
+}
+
+// The text with a placeholder for each child of the Movie is parsed first, then each child
+// from a copy of its own text, several at once. The division holds when the placeholders are
+// exactly the Movie's elements and every child parses as one element; otherwise (a syntax
+// error anywhere, a document that the scan saw otherwise than the parser does) this gives
+// false and the whole text is parsed at once instead, which also gives the parser's error.
+bool IndexesXmlContext::ParseDivided(const std::vector<std::pair<const char*, const char*>>& children,
+                                     const IndexParseOptions& options)
+{
+    static constexpr std::string_view kPlaceholder = "<_/>";
+    std::vector<char> outlineText;
+    size_t childBytes = 0;
+    for (const auto& child : children)
+        childBytes += size_t(child.second - child.first);
+    outlineText.reserve(size_ - childBytes + children.size() * kPlaceholder.size() + 1);
+    const char* at = text_;
+    for (const auto& child : children) {
+        outlineText.insert(outlineText.end(), at, child.first);
+        outlineText.insert(outlineText.end(), kPlaceholder.begin(), kPlaceholder.end());
+        at = child.second;
+    }
+    outlineText.insert(outlineText.end(), at, static_cast<const char*>(text_) + size_);
+    outlineText.push_back('\0');
+    auto outline = std::make_unique<rapidxml::xml_document<char>>();
+    try {
+        outline->parse<kParseFlags>(outlineText.data());
+    } catch (const rapidxml::parse_error&) {
+        return false;
+    }
+    const XmlNode* movie = outline->first_node();
+    if (!movie || !IsElement(movie) || NameOf(movie) != "Movie")
+        return false;
+    size_t placeholders = 0;
+    for (const XmlNode* child = movie->first_node(); child; child = child->next_sibling()) {
+        if (!IsElement(child))
+            continue;
+        if (NameOf(child) != "_" || child->first_attribute() || child->first_node())
+            return false;
+        ++placeholders;
+    }
+    if (placeholders != children.size())
+        return false;
+
+    // Runs of about a sixteenth of a thread's share of the text, so that the threads finish
+    // close together however the children's sizes vary.
+    const unsigned threads = std::max(1u, options.threads);
+    const size_t target = std::max<size_t>(childBytes / (size_t(threads) * 16), std::max<size_t>(options.runBytes, 1));
+    std::vector<size_t> runStarts;
+    for (size_t i = 0, inRun = target; i < children.size(); ++i) {
+        if (inRun >= target) {
+            runStarts.push_back(i);
+            inRun = 0;
+        }
+        inRun += size_t(children[i].second - children[i].first);
+    }
+    runStarts.push_back(children.size());
+    std::vector<std::vector<IndexElement>> runs(runStarts.size() - 1);
+    std::atomic<bool> failed{false};
+    libswf::ParallelFor(runs.size(), unsigned(std::min<size_t>(threads, runs.size())), [&](size_t run) {
+        auto document = std::make_unique<rapidxml::xml_document<char>>();
+        std::vector<char> copy;
+        for (size_t i = runStarts[run]; i < runStarts[run + 1]; ++i) {
+            if (failed.load(std::memory_order_relaxed))
+                return;
+            const char* begin = children[i].first;
+            copy.assign(begin, children[i].second);
+            copy.push_back('\0');
+            document->clear();
+            try {
+                document->parse<kParseFlags>(copy.data());
+            } catch (const rapidxml::parse_error&) {
+                failed.store(true, std::memory_order_relaxed);
+                return;
+            }
+            const XmlNode* node = document->first_node();
+            if (!node || !IsElement(node) || node->next_sibling()) {
+                failed.store(true, std::memory_order_relaxed);
+                return;
+            }
+            AppendSubtree(node, 1, copy.data(), begin - text_, runs[run]);
+        }
+    });
+    if (failed.load())
+        return false;
+
+    // Everything in document order; names after the Movie's children move by what the
+    // children take beyond their placeholders.
+    size_t total = 0;
+    for (const auto& run : runs)
+        total += run.size();
+    elements_.reserve(total + 16);
+    const int64_t shift = int64_t(childBytes) - int64_t(children.size() * kPlaceholder.size());
+    bool after = false;
+    for (const XmlNode* node = outline->first_node(); node; node = node->next_sibling()) {
+        if (!IsElement(node))
+            continue;
+        if (node == movie) {
+            elements_.push_back({uint32_t(movie->name() - outlineText.data()), uint32_t(movie->name_size()), 0});
+            for (std::vector<IndexElement>& run : runs) {
+                elements_.insert(elements_.end(), run.begin(), run.end());
+                std::vector<IndexElement>().swap(run);
+            }
+            after = true;
+        } else {
+            AppendSubtree(node, 0, outlineText.data(), after ? shift : 0, elements_);
+        }
     }
     return true;
 }

@@ -9,9 +9,11 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "IndexBuildTask.h"
+#include "IndexPane.h"
 #include "IndexTree.h"
 #include "IndexTreeModel.h"
 #include "IndexesXmlContext.h"
@@ -190,6 +192,73 @@ TEST(IndexTrees, ASyntaxErrorKeepsTheTreesAndGivesLineColumnAndMessage)
     EXPECT_FALSE(deep.trees.elements);
 }
 
+// The XML of a corpus movie as the editor shows it; empty when the corpus is not there.
+std::string CorpusMovieXml(const char* name, libswf::SwfMovieSafe* loaded = nullptr)
+{
+    for (const auto& path : qorvtest::CorpusMovies()) {
+        if (path.filename() != name)
+            continue;
+        libswf::SwfMovieSafe own;
+        libswf::SwfMovieSafe& movie = loaded ? *loaded : own;
+        movie.LoadFromFile(path);
+        std::string xml;
+        xml2swf::Swf2XmlContext ctx;
+        xml2swf::WriteMovieXml(nullptr, 0, ctx, xml, movie);
+        return xml;
+    }
+    return std::string();
+}
+
+TEST(IndexesXmlContext, ParsingAChildAtATimeGivesWhatOneParseGives)
+{
+    qorv::IndexParseOptions divided;
+    divided.parallelAbove = 0;
+    divided.runBytes = 1;
+    divided.threads = 3;
+    qorv::IndexParseOptions whole;
+    whole.parallelAbove = SIZE_MAX;
+    struct Case {
+        const char* name;
+        std::string text;
+        bool divides;
+    } cases[] = {
+        {"declaration, comments, text, CDATA and an element after the Movie",
+         "<?xml version=\"1.0\"?>\r\n<!-- <Movie> -->\r\n<Movie A=\"1\">\n <DefineShape><Bounds/></DefineShape>\n "
+         "text\n <![CDATA[x<y>]]>\n <ShowFrame/>\n <DoAction><Actions><Push/></Actions></DoAction>\n</Movie>\n"
+         "<After><Inner/></After>\n",
+         true},
+        {"markup inside quoted values", "<Movie><A v=\"a>b/>c\"><B/></A><C w='x\"<y'/></Movie>", true},
+        {"two Movie roots", "<Movie><A/></Movie><Movie><B/></Movie>", true},
+        {"an empty Movie", "<Movie/>", false},
+        {"another root", "<Other><A/></Other>", false},
+        {"an element before the Movie", "<X/><Movie><A/></Movie>", false},
+        {"an end tag that only the parser refuses", "<Movie><A><B/></A extra><C/></Movie>", false},
+        {"an unclosed child", "<Movie><A><B></A></Movie>", false},
+        {"an unquoted value", "<Movie><A x=1/><B/></Movie>", false},
+        {"text after the root", "<Movie><A/></Movie>junk", false},
+        {"nothing", "", false},
+        {"a corpus movie", CorpusMovieXml("avm1__place_and_lookup__test.swf"), true},
+    };
+    for (const Case& c : cases) {
+        if (c.text.empty() && c.divides)
+            continue; // no corpus
+        std::string a = c.text, b = c.text;
+        IndexesXmlContext one, many;
+        ASSERT_TRUE(one.Parse(a.data(), whole));
+        ASSERT_TRUE(many.Parse(b.data(), divided));
+        EXPECT_FALSE(one.WasDivided()) << c.name;
+        EXPECT_EQ(many.WasDivided(), c.divides) << c.name;
+        EXPECT_EQ(many.ErrorPosition(), one.ErrorPosition()) << c.name;
+        EXPECT_EQ(many.GetErrorText(), one.GetErrorText()) << c.name;
+        ASSERT_EQ(many.Elements().size(), one.Elements().size()) << c.name;
+        for (size_t i = 0; i < one.Elements().size(); ++i) {
+            const qorv::IndexElement &x = one.Elements()[i], &y = many.Elements()[i];
+            EXPECT_EQ(std::tie(x.offset, x.length, x.depth), std::tie(y.offset, y.length, y.depth)) << c.name << " " << i;
+            EXPECT_EQ(c.text[x.offset - 1], '<') << c.name << " " << i;
+        }
+    }
+}
+
 // Index categories of the tags of a real movie.
 const std::map<int, std::string> kCategoryOfCode = {
     {2, "Shapes"},      {22, "Shapes"},       {32, "Shapes"},       {83, "Shapes"},        {6, "Bitmaps"},
@@ -204,17 +273,10 @@ const std::map<int, std::string> kCategoryOfCode = {
 
 TEST(IndexTrees, ARealMovieListsItsTagsByCategoryAndEveryElementAtItsLine)
 {
-    std::filesystem::path path;
-    for (const auto& movie : qorvtest::CorpusMovies())
-        if (movie.filename() == "avm1__place_and_lookup__test.swf")
-            path = movie;
-    if (path.empty())
-        GTEST_SKIP() << "the corpus movie is not there";
     libswf::SwfMovieSafe movie;
-    movie.LoadFromFile(path);
-    std::string xml;
-    xml2swf::Swf2XmlContext ctx;
-    xml2swf::WriteMovieXml(nullptr, 0, ctx, xml, movie);
+    const std::string xml = CorpusMovieXml("avm1__place_and_lookup__test.swf", &movie);
+    if (xml.empty())
+        GTEST_SKIP() << "the corpus movie is not there";
 
     const qorv::IndexBuildOutcome outcome = Build(xml);
     ASSERT_TRUE(outcome.result.Ok()) << outcome.result.description.toStdString();
@@ -274,8 +336,9 @@ TEST(IndexTrees, ARealMovieListsItsTagsByCategoryAndEveryElementAtItsLine)
         const int line = elements->Line(item);
         ASSERT_GE(line, 1);
         ASSERT_LE(size_t(line), lines.size());
-        EXPECT_NE(lines[size_t(line) - 1].find("<" + elements->Text(item).toStdString()), std::string::npos)
-            << elements->Text(item).toStdString() << " at line " << line;
+        const QString startTag = u'<' + elements->Text(item);
+        EXPECT_NE(lines[size_t(line) - 1].find(startTag.toStdString()), std::string::npos)
+            << startTag.toStdString() << " at line " << line;
     }
 }
 
@@ -306,6 +369,62 @@ TEST(IndexBuildTask, BuildsOnAWorkerAndReportsOnTheOwnersThread)
     // A task dropped while it works waits for its worker.
     auto dropped = std::make_unique<qorv::IndexBuildTask>(QByteArray::fromStdString(qorvtest::Repeat("<a/>", 100000)));
     dropped.reset();
+}
+
+} // namespace
+
+namespace {
+
+TEST(IndexPane, OnePairPerViewTheActiveOneCurrent)
+{
+    QObject a, b, list;
+    qorv::IndexPane pane;
+    EXPECT_FALSE(pane.Update(qorv::IndexPane::kViewAdded, nullptr));
+    EXPECT_FALSE(pane.IsShown(true));
+
+    ASSERT_TRUE(pane.Update(qorv::IndexPane::kViewAdded, &a));
+    EXPECT_FALSE(pane.Add(&a)); // once per view
+    qorv::IndexTreePair* pairA = pane.Current();
+    ASSERT_TRUE(pairA);
+    pane.Update(qorv::IndexPane::kViewAdded, &b);
+    EXPECT_EQ(pane.CurrentView(), &b);
+    pane.Update(qorv::IndexPane::kViewActivated, &a);
+    EXPECT_EQ(pane.Current(), pairA);
+    pane.Update(qorv::IndexPane::kViewActivated, &list); // a view without a pair: no change
+    EXPECT_EQ(pane.Current(), pairA);
+    EXPECT_TRUE(pane.IsShown(true));
+    EXPECT_FALSE(pane.IsShown(false)); // a list view is active
+
+    pane.Update(qorv::IndexPane::kViewRemoved, &a);
+    EXPECT_EQ(pane.Current(), nullptr);
+    EXPECT_EQ(pane.CurrentView(), nullptr);
+    EXPECT_FALSE(pane.IsShown(true));
+    EXPECT_FALSE(pane.Remove(&a));
+    EXPECT_TRUE(pane.Find(&b));
+}
+
+TEST(IndexPane, ABuildFillsThePairOrReportsTheLineAndKeepsTheTrees)
+{
+    qorv::IndexTreePair pair;
+    const qorv::IndexBuildReport filled =
+        qorv::IndexPane::Apply(pair, qorv::BuildIndexes("<Movie>\n<DefineSound/>\n</Movie>"));
+    EXPECT_TRUE(filled.filled);
+    EXPECT_EQ(pair.resources.rowCount(), 1);
+    const auto before = pair.elements.Tree();
+
+    const qorv::IndexBuildReport error = qorv::IndexPane::Apply(pair, qorv::BuildIndexes("<Movie>\n<A b=1/>\n</Movie>"));
+    EXPECT_FALSE(error.filled);
+    EXPECT_EQ(error.selectLine, 2);
+    EXPECT_FALSE(error.message.isEmpty());
+    EXPECT_EQ(pair.elements.Tree(), before);
+    EXPECT_EQ(pair.resources.rowCount(), 1);
+
+    qorv::IndexBuildOutcome failed;
+    failed.failure = QStringLiteral("out of memory");
+    const qorv::IndexBuildReport failure = qorv::IndexPane::Apply(pair, std::move(failed));
+    EXPECT_EQ(failure.selectLine, 0);
+    EXPECT_EQ(failure.message, "out of memory");
+    EXPECT_EQ(pair.elements.Tree(), before);
 }
 
 } // namespace
