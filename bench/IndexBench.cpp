@@ -99,7 +99,7 @@ int main(int argc, char** argv)
     // Its steps, once each.
     QByteArray copy(xml.data(), qsizetype(xml.size()));
     auto start = Clock::now();
-    const std::vector<uint32_t> ends = qorv::FindLineEnds(copy.constData(), size_t(copy.size()));
+    const std::vector<uint32_t> ends = qorv::FindLineEnds(copy.constData(), size_t(copy.size()), libswf::HardwareThreads());
     const double lineTable = Seconds(start);
     start = Clock::now();
     xml2swf::ScanXmlOutline(copy.constData(), size_t(copy.size()), xml2swf::kMaxXmlDepth, libswf::HardwareThreads());
@@ -136,7 +136,7 @@ int main(int argc, char** argv)
     row("reader: XML -> movie (all cores)", reader);
     row("reader: XML -> movie (one thread)", readerOneThread);
     row("index trees: copy, parse and build", build);
-    row("  line table", lineTable);
+    row("  line table (all cores)", lineTable);
     row("  nesting check and outline (all cores)", nesting);
     row(divided ? "  parse, a child of the Movie at a time" : "  parse (the division did not hold)", parse);
     row("    (the same parse as one tree, one thread)", wholeParse);

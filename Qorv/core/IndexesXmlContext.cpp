@@ -84,19 +84,21 @@ QString ResourceCategoryLabel(int category)
     return category >= 0 && category < kResourceCategoryCount ? QString::fromLatin1(kLabels[category]) : QString();
 }
 
-std::vector<uint32_t> FindLineEnds(const char* text, size_t size)
+namespace {
+
+// The line breaks in [from, to) of a text of `size` bytes.
+void AppendLineEnds(const char* text, size_t from, size_t to, size_t size, std::vector<uint32_t>& ends)
 {
-    std::vector<uint32_t> ends;
     auto add = [&](size_t p) {
         // The line feed of a CR LF pair stands for both; its carriage return is passed over.
         if (text[p] == '\r' && p + 1 < size && text[p + 1] == '\n')
             return;
         ends.push_back(uint32_t(p));
     };
-    size_t p = 0;
+    size_t p = from;
 #if defined(__SSE2__)
     const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
-    for (; p + 16 <= size; p += 16) {
+    for (; p + 16 <= to; p += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + p));
         unsigned found = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
         while (found) {
@@ -105,9 +107,31 @@ std::vector<uint32_t> FindLineEnds(const char* text, size_t size)
         }
     }
 #endif
-    for (; p < size; ++p)
+    for (; p < to; ++p)
         if (text[p] == '\n' || text[p] == '\r')
             add(p);
+}
+
+} // namespace
+
+std::vector<uint32_t> FindLineEnds(const char* text, size_t size, unsigned threads)
+{
+    std::vector<uint32_t> ends;
+    const size_t stretches = threads > 1 ? size_t(threads) * 4 : 1;
+    if (stretches == 1 || size < stretches * 4096) {
+        AppendLineEnds(text, 0, size, size, ends);
+        return ends;
+    }
+    std::vector<std::vector<uint32_t>> parts(stretches);
+    libswf::ParallelFor(stretches, threads, [&](size_t k) {
+        AppendLineEnds(text, size * k / stretches, size * (k + 1) / stretches, size, parts[k]);
+    });
+    size_t total = 0;
+    for (const auto& part : parts)
+        total += part.size();
+    ends.reserve(total);
+    for (const auto& part : parts)
+        ends.insert(ends.end(), part.begin(), part.end());
     return ends;
 }
 
@@ -161,8 +185,8 @@ bool IndexesXmlContext::Parse(char* text, const IndexParseOptions& options)
         errorMessage_ = "the document is larger than 4 GiB";
         return true;
     }
-    lineEnds_ = FindLineEnds(text_, size_);
     const bool large = size_ >= options.parallelAbove;
+    lineEnds_ = FindLineEnds(text_, size_, large ? options.threads : 1);
     const xml2swf::XmlOutline outline =
         xml2swf::ScanXmlOutline(text_, size_, xml2swf::kMaxXmlDepth, large ? options.threads : 1, options.runBytes);
     // The parser recurses once per level of nesting: deeper documents are refused before.

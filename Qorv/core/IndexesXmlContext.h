@@ -99,8 +99,8 @@ private:
 };
 
 // The offsets of a text's line breaks: a line feed, a lone carriage return, and of a CR LF
-// pair the line feed.
-std::vector<uint32_t> FindLineEnds(const char* text, size_t size);
+// pair the line feed. A long text is looked through on up to `threads` threads.
+std::vector<uint32_t> FindLineEnds(const char* text, size_t size, unsigned threads = 1);
 
 // 0-based line of an offset given the line breaks of a text of `size` bytes; -1 for an offset
 // outside [0, size].

@@ -83,6 +83,12 @@ TEST(IndexesXmlContext, LinesCountTheBreaksAtOrBeforeAPosition)
         if (longText[i] == '\n' || (longText[i] == '\r' && (i + 1 == longText.size() || longText[i + 1] != '\n')))
             plain.push_back(uint32_t(i));
     EXPECT_EQ(qorv::FindLineEnds(longText.data(), longText.size()), plain);
+    const std::string longer = qorvtest::Repeat(longText, 2000); // stretches of several threads
+    std::vector<uint32_t> repeated;
+    for (uint32_t k = 0; k < 2000; ++k)
+        for (uint32_t end : plain)
+            repeated.push_back(k * uint32_t(longText.size()) + end);
+    EXPECT_EQ(qorv::FindLineEnds(longer.data(), longer.size(), 4), repeated);
 }
 
 TEST(IndexesXmlContext, TagCategoriesIgnoreCase)
