@@ -265,6 +265,52 @@ TEST(IndexesXmlContext, ParsingAChildAtATimeGivesWhatOneParseGives)
     }
 }
 
+TEST(IndexesXmlContext, DamagedTextsParseAlikeEitherWay)
+{
+    // Texts cut short, with a byte taken out or a byte of markup put in: the division either
+    // holds and gives what the whole parse gives, or falls back to it.
+    const std::string base = "<?xml version=\"1.0\"?>\n<Movie SwfVersion=\"7\">\n"
+                             "  <DefineShape ShapeId=\"1\"><Bounds Left=\"0\"/><!-- x --></DefineShape>\n"
+                             "  <DoAction><Actions><Push><Value Type=\"String\" Value=\"a&amp;b\"/></Push></Actions></DoAction>\n"
+                             "  <JPEGData><![CDATA[AAAA]]></JPEGData>\n  <ShowFrame/>\n</Movie>\n";
+    qorv::IndexParseOptions divided;
+    divided.parallelAbove = 0;
+    divided.runBytes = 1;
+    divided.threads = 2;
+    qorv::IndexParseOptions whole;
+    whole.parallelAbove = SIZE_MAX;
+    const std::string marks = "<>/\"'=![]-?& \n";
+    uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    int dividedCount = 0;
+    for (int i = 0; i < 600; ++i) {
+        std::string text = base;
+        const size_t at = next() % text.size();
+        switch (i % 3) {
+        case 0: text.resize(at); break;
+        case 1: text.erase(at, 1); break;
+        default: text.insert(at, 1, marks[next() % marks.size()]); break;
+        }
+        std::string a = text, b = text;
+        IndexesXmlContext one, many;
+        one.Parse(a.data(), whole);
+        many.Parse(b.data(), divided);
+        dividedCount += many.WasDivided();
+        ASSERT_EQ(many.ErrorPosition(), one.ErrorPosition()) << text;
+        ASSERT_EQ(many.GetErrorText(), one.GetErrorText()) << text;
+        ASSERT_EQ(many.Elements().size(), one.Elements().size()) << text;
+        for (size_t k = 0; k < one.Elements().size(); ++k)
+            ASSERT_EQ(many.Elements()[k].offset, one.Elements()[k].offset) << text;
+        qorv::IndexTrees trees;
+        const qorv::IndexBuildResult result = qorv::FillFromXml(many, trees);
+        EXPECT_EQ(result.Ok(), !one.HasError());
+    }
+    EXPECT_GT(dividedCount, 100);
+}
+
 // Index categories of the tags of a real movie.
 const std::map<int, std::string> kCategoryOfCode = {
     {2, "Shapes"},      {22, "Shapes"},       {32, "Shapes"},       {83, "Shapes"},        {6, "Bitmaps"},
