@@ -998,7 +998,8 @@ DocumentResult ReadDocument(char* text, Xml2SwfContext& ctx, IProgressReporter* 
 
 bool ParseXmlText(rapidxml::xml_document<char>& document, char* text, XmlErrorInfo& error)
 {
-    return Parse(document, text, error);
+    std::vector<uint32_t> breaks;
+    return Parse(document, text, error, breaks);
 }
 
 XmlOutline ScanXmlOutline(const char* text, size_t size, int maxDepth, unsigned threads, size_t runBytes)
