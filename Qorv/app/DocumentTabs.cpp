@@ -5,6 +5,10 @@
 #include <QSettings>
 #include <QTabBar>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "CommandTable.h"
 #include "Document.h"
 #include "DocumentViews.h"
@@ -20,6 +24,15 @@ using guicommand::documentview::SaveAsFileCmd;
 using guicommand::documentview::SaveToFileCmd;
 
 namespace {
+
+// Hands the heap memory freed with a closed document back to the system: an editor runs long,
+// and the text and tags of a large movie are hundreds of megabytes.
+void ReleaseFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 QString Escaped(QString title) { return title.replace(u'&', QStringLiteral("&&")); }
 
@@ -94,6 +107,7 @@ void DocumentTabs::RemoveDocumentPage(int index)
     emit viewChanged(view, 1);
     removeTab(index);
     delete view; // the document goes with its last view
+    ReleaseFreedMemory();
     emit viewChanged(ActiveView(), 2);
 }
 
@@ -271,6 +285,7 @@ void DocumentTabs::SwitchActiveView()
     blockSignals(true); // the page is replaced in place: one activation for it, below
     removeTab(index);
     delete old;
+    ReleaseFreedMemory();
     InsertView(index, view, title);
     blockSignals(false);
     view->LoadFromDocument();

@@ -88,8 +88,12 @@ QVariant TagListModel::data(const QModelIndex& index, int role) const
 {
     if (!controller_ || !index.isValid())
         return {};
-    if (IsWorkerRunning())
-        return {}; // a worker may be changing the document; the next paint after it shows the row
+    if (IsWorkerRunning()) {
+        // A worker may be reading the tags: only texts already made are shown meanwhile.
+        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+            return controller_->CachedCellText(index.row(), index.column());
+        return {};
+    }
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole: return controller_->CellText(index.row(), index.column());
@@ -359,10 +363,22 @@ void DocumentViewText::LoadFromDocument()
     editor_->ClearAll();
     if (!document_)
         return;
+    // The XML is made on the worker and joined there into blocks of a few megabytes; the GUI
+    // thread appends them one by one, the dialog repainting in between.
     ProgressSession session(UpdatingViewCaption());
-    std::vector<std::string> pieces;
+    std::vector<std::string> blocks;
+    size_t total = 0;
     const std::exception_ptr failure = session.RunWorker([&](xml2swf::IProgressReporter& progress) {
+        std::vector<std::string> pieces;
         DocumentToXmlPieces(pieces, *document_, &progress);
+        constexpr size_t kBlock = size_t(4) << 20;
+        for (std::string& piece : pieces) {
+            total += piece.size();
+            if (blocks.empty() || blocks.back().size() >= kBlock)
+                blocks.emplace_back().reserve(kBlock + piece.size());
+            blocks.back() += piece;
+            std::string().swap(piece);
+        }
     });
     if (failure) {
         editor_->FinishLoading();
@@ -371,21 +387,13 @@ void DocumentViewText::LoadFromDocument()
         emit changed();
         return;
     }
-    // The text goes in piece by piece, each released once it is in, with the dialog repainting
-    // between large steps.
-    size_t total = 0;
-    for (const std::string& piece : pieces)
-        total += piece.size();
-    size_t done = 0, sinceStep = 0;
-    for (std::string& piece : pieces) {
-        editor_->AppendUtf8(piece);
-        done += piece.size();
-        sinceStep += piece.size();
-        std::string().swap(piece);
-        if (sinceStep >= (8u << 20)) {
-            sinceStep = 0;
-            session.StepOnGuiThread(static_cast<int>(done * 100 / std::max<size_t>(total, 1)));
-        }
+    editor_->ReserveUtf8(static_cast<long long>(total));
+    size_t done = 0;
+    for (std::string& block : blocks) {
+        editor_->AppendUtf8(block);
+        done += block.size();
+        std::string().swap(block);
+        session.StepOnGuiThread(static_cast<int>(done * 100 / std::max<size_t>(total, 1)));
     }
     editor_->FinishLoading();
     editor_->setReadOnly(false);

@@ -6,6 +6,8 @@
 #include <QMimeData>
 #include <QFontDatabase>
 
+#include <algorithm>
+
 #include "EditorUtils.h"
 
 namespace qorv::app {
@@ -27,6 +29,9 @@ XmlTextEditor::XmlTextEditor(QWidget* parent) : QsciScintilla(parent)
     SendScintilla(SCI_SETMODEVENTMASK, 0UL);
     SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1UL);
 
+    // Until the text is coloured, the plain lexer styles what is shown in the default style, so
+    // that Scintilla's styled end follows the edits instead of staying at the start of the text.
+    SendScintilla(SCI_SETLEXER, 1UL /* SCLEX_NULL */);
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { emit stateChanged(); });
     connect(this, &QsciScintillaBase::SCN_SAVEPOINTLEFT, this, [this] {
         emit savePointChanged();
@@ -43,6 +48,11 @@ void XmlTextEditor::ClearAll()
     SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
     SendScintilla(SCI_CLEARALL);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
+}
+
+void XmlTextEditor::ReserveUtf8(long long bytes)
+{
+    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(bytes + 1));
 }
 
 void XmlTextEditor::AppendUtf8(std::string_view text)
@@ -116,6 +126,39 @@ void XmlTextEditor::MarkSaved()
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETSAVEPOINT);
     emit stateChanged();
+}
+
+QVariant XmlTextEditor::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    switch (query) {
+    case Qt::ImSurroundingText:
+    case Qt::ImCursorPosition:
+    case Qt::ImAnchorPosition:
+    case Qt::ImTextBeforeCursor:
+    case Qt::ImTextAfterCursor: break;
+    default: return QsciScintilla::inputMethodQuery(query);
+    }
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    const long anchor = SendScintilla(SCI_GETANCHOR);
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+    QByteArray bytes(static_cast<qsizetype>(end - start), '\0');
+    if (end > start)
+        SendScintilla(SCI_GETTEXTRANGE, start, end, bytes.data());
+    // Offsets in UTF-16 units within the line.
+    auto offsetOf = [&](long position) {
+        const long within = std::clamp(position, start, end) - start;
+        return static_cast<int>(QString::fromUtf8(bytes.constData(), within).size());
+    };
+    const QString text = QString::fromUtf8(bytes);
+    switch (query) {
+    case Qt::ImSurroundingText: return text;
+    case Qt::ImCursorPosition: return offsetOf(caret);
+    case Qt::ImAnchorPosition: return offsetOf(anchor);
+    case Qt::ImTextBeforeCursor: return text.left(offsetOf(caret));
+    default: return text.mid(offsetOf(caret));
+    }
 }
 
 void XmlTextEditor::dragEnterEvent(QDragEnterEvent* event)

@@ -21,6 +21,8 @@ public:
 
     // Empties the editor and its undo history.
     void ClearAll();
+    // Makes room for a text of that many bytes (loading).
+    void ReserveUtf8(long long bytes);
     // Appends text without recording it for undo (loading).
     void AppendUtf8(std::string_view text);
     // After loading: nothing to undo and the text counts as saved.
@@ -46,6 +48,10 @@ public:
     void ClearSelectionOrNext();
 
 protected:
+    // What an input method asks about the text around the caret is answered from the caret's
+    // line, as the other text widgets do; the base answers from the start of the whole text,
+    // which costs time in proportion to the caret's position on every caret move.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     // Files dragged onto the text are for the window to open, not text to insert.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;

@@ -45,6 +45,14 @@ QString ListViewController::CellText(int row, int column) const
     return column == 0 ? wrapper.GetElementName() : wrapper.GetAttributeText();
 }
 
+QString ListViewController::CachedCellText(int row, int column) const
+{
+    if (row < 0 || row >= RowCount() || column < 0 || column > 1)
+        return {};
+    const SwfTagWrapper& wrapper = *document_->tags[static_cast<size_t>(row)];
+    return column == 0 ? wrapper.GetElementName() : wrapper.GetAttributeText();
+}
+
 bool ListViewController::RowHasError(int row) const
 {
     if (row < 0 || row >= RowCount())

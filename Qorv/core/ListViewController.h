@@ -38,6 +38,8 @@ public:
     // The cell texts of a row (column 0 the element name, 1 the attributes), made the first
     // time they are asked for. A tag whose XML cannot be made shows an error text.
     QString CellText(int row, int column) const;
+    // The texts made so far, without making any (while a worker may be reading the tags).
+    QString CachedCellText(int row, int column) const;
     // True when the row's texts tell of a tag whose XML cannot be made.
     bool RowHasError(int row) const;
 

@@ -83,6 +83,82 @@ zlib_filefunc64_def DeviceFunctions(DeviceStream& stream)
     return functions;
 }
 
+// The reader's file functions: minizip reads headers a byte at a time and seeks back and
+// forth, so reads go through a window of the file kept in memory.
+struct CachedReader {
+    QIODevice* device;
+    qint64 size;
+    qint64 position = 0;
+    std::vector<char> window = std::vector<char>(1 << 16);
+    qint64 windowStart = 0;
+    qint64 windowLength = 0;
+    bool failed = false;
+};
+
+uLong ZCALLBACK ReadCached(voidpf, voidpf stream, void* buffer, uLong size)
+{
+    auto* r = static_cast<CachedReader*>(stream);
+    char* out = static_cast<char*>(buffer);
+    uLong done = 0;
+    while (done < size && r->position < r->size) {
+        if (r->position < r->windowStart || r->position >= r->windowStart + r->windowLength) {
+            if (!r->device->seek(r->position)) {
+                r->failed = true;
+                break;
+            }
+            const qint64 n = r->device->read(r->window.data(), qint64(r->window.size()));
+            if (n <= 0) {
+                r->failed = true;
+                break;
+            }
+            r->windowStart = r->position;
+            r->windowLength = n;
+        }
+        const qint64 offset = r->position - r->windowStart;
+        const qint64 n = std::min<qint64>(qint64(size - done), r->windowLength - offset);
+        std::copy_n(r->window.data() + offset, n, out + done);
+        done += uLong(n);
+        r->position += n;
+    }
+    return done;
+}
+
+uLong ZCALLBACK WriteNothing(voidpf, voidpf, const void*, uLong) { return 0; }
+
+ZPOS64_T ZCALLBACK TellCached(voidpf, voidpf stream) { return ZPOS64_T(static_cast<CachedReader*>(stream)->position); }
+
+long ZCALLBACK SeekCached(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    auto* r = static_cast<CachedReader*>(stream);
+    qint64 base = 0;
+    switch (origin) {
+    case ZLIB_FILEFUNC_SEEK_SET: base = 0; break;
+    case ZLIB_FILEFUNC_SEEK_CUR: base = r->position; break;
+    case ZLIB_FILEFUNC_SEEK_END: base = r->size; break;
+    default: return -1;
+    }
+    if (offset > ZPOS64_T(r->size - base))
+        return -1;
+    r->position = base + qint64(offset);
+    return 0;
+}
+
+int ZCALLBACK TestCachedError(voidpf, voidpf stream) { return static_cast<CachedReader*>(stream)->failed ? 1 : 0; }
+
+zlib_filefunc64_def CachedReaderFunctions(CachedReader& reader)
+{
+    zlib_filefunc64_def functions{};
+    functions.zopen64_file = OpenDevice;
+    functions.zread_file = ReadCached;
+    functions.zwrite_file = WriteNothing;
+    functions.ztell64_file = TellCached;
+    functions.zseek64_file = SeekCached;
+    functions.zclose_file = CloseDevice;
+    functions.zerror_file = TestCachedError;
+    functions.opaque = &reader;
+    return functions;
+}
+
 void SetError(QString* error, const QString& text)
 {
     if (error)
@@ -221,19 +297,22 @@ bool IsSafeEntryName(std::string_view name)
         return false;
     if (name.find_first_of(std::string_view("/\\\0:", 4)) != std::string_view::npos)
         return false; // a folder part, an absolute path, a drive letter or a stream name
-    return true;
+    // The file is made under the name as text: bytes that are not UTF-8 would name another
+    // file than the one listed.
+    const QByteArray bytes(name.data(), qsizetype(name.size()));
+    return QString::fromUtf8(bytes).toUtf8() == bytes;
 }
 
 bool ExtractZipArchive(const std::string& folder, std::vector<std::string>& names, const std::string& archivePath,
                        QString* error)
 {
     QFile archive(QString::fromStdString(archivePath));
-    if (!archive.open(QIODevice::ReadOnly)) {
+    if (!archive.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         SetError(error, archive.errorString());
         return false;
     }
-    DeviceStream stream{&archive};
-    zlib_filefunc64_def functions = DeviceFunctions(stream);
+    CachedReader stream{&archive, archive.size()};
+    zlib_filefunc64_def functions = CachedReaderFunctions(stream);
     unzFile zip = unzOpen2_64(nullptr, &functions);
     if (!zip) {
         SetError(error, QStringLiteral("the file is not a zip archive, or it is damaged"));

@@ -40,7 +40,7 @@ bool WriteZipArchive(const std::vector<std::string>& files, const std::string& a
 
 // True when an entry of this name may be unpacked into a folder: one plain file name, not
 // empty, not "." or "..", without '/' or '\' (a path is refused whole, absolute or not), without
-// a drive letter or a NUL, at most 255 bytes.
+// a drive letter or a NUL, valid UTF-8, at most 255 bytes.
 bool IsSafeEntryName(std::string_view name);
 
 // Unpacks every entry of the archive into the folder, in archive order, appending the name of

@@ -134,6 +134,30 @@ TEST(Document, XmlOfADocumentWithoutTags)
               u"<Movie SwfVersion=\"10\" Width=\"-5\" Height=\"400\" FrameRate=\"0\" IsCompressed=\"false\">");
 }
 
+TEST(ConversionTargets, TextTargetAndReplaceAll)
+{
+    // The text target collects what the tag-list writer hands it and ends with the footer.
+    auto document = DocumentOf(kTwoTags);
+    libswf::SwfMovieSafe movie;
+    AppendTagsToMovie(movie, document->tags, nullptr);
+    QString text = MakeMovieHeader(9, 320, 240, 29.97f, false);
+    {
+        Swf2XmlConversionTarget target(&text);
+        xml2swf::Swf2XmlContext ctx;
+        xml2swf::WriteTagListXml(nullptr, &target, ctx, movie, 1);
+    }
+    QString expected;
+    DocumentToXml(expected, *document, nullptr);
+    EXPECT_EQ(text, expected);
+
+    QString indented = QStringLiteral("<a><b/><c/></a>");
+    EXPECT_TRUE(ReplaceAll(1, indented, u"<", u"  <"));
+    EXPECT_EQ(indented, u"<a>  <b/>  <c/>  </a>");
+    EXPECT_FALSE(ReplaceAll(0, indented, u"", u"x")); // an empty pattern would never end
+    EXPECT_FALSE(ReplaceAll(100, indented, u"a", u"x"));
+    EXPECT_EQ(indented, u"<a>  <b/>  <c/>  </a>");
+}
+
 TEST(Document, FrameRateKeepsItsValueThroughXmlAndGoesToTheSwfInFixedPoint)
 {
     auto document = DocumentOf(kTwoTags);

@@ -201,6 +201,7 @@ TEST(ProjectArchive, EntryNames)
         EXPECT_FALSE(IsSafeEntryName(unsafe)) << unsafe;
     EXPECT_FALSE(IsSafeEntryName(std::string_view("data.xml\0../x", 13)));
     EXPECT_FALSE(IsSafeEntryName(std::string(256, 'a')));
+    EXPECT_FALSE(IsSafeEntryName("da\xFA" "a.xml")); // not UTF-8: the file would get another name
 }
 
 } // namespace
