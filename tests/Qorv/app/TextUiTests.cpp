@@ -44,6 +44,7 @@
 #include "TemplateText.h"
 #include "TextColouring.h"
 #include "TextEditorView.h"
+#include "XmlTextAccessible.h"
 #include "XmlTextEditor.h"
 
 using namespace qorv;
@@ -428,6 +429,66 @@ private slots:
         QCOMPARE(editor->CaretColumn(), 0LL);
         goTo(QStringLiteral("1"));
         QCOMPARE(Sci(editor, QsciScintillaBase::SCI_GETCURRENTPOS), 0L);
+    }
+
+    // A screen reader counts UTF-16 units from the start of the text; the editor holds UTF-8 and
+    // finds offsets line by line. Characters of two, three and four bytes (a surrogate pair) and
+    // an empty line show where a byte count and a character count part.
+    void screenReaderOffsetsAndTextMatchTheText()
+    {
+        const QString text = QString::fromUtf8("<a b=\"\xc3\xa9\"/>\n<c>\xe2\x82\xac \xf0\x9f\x98\x80 x</c>\n\nend");
+        EditorWindow w(text.toUtf8());
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(w.editor);
+        auto* ours = dynamic_cast<XmlTextAccessible*>(accessible);
+        QVERIFY(ours);
+        QAccessibleTextInterface* reader = accessible->textInterface();
+        QVERIFY(reader);
+        QCOMPARE(accessible->role(), QAccessible::EditableText);
+        QVERIFY(accessible->state().multiLine && accessible->state().editable);
+
+        QCOMPARE(reader->characterCount(), int(text.size()));
+        for (int offset = 0; offset <= text.size(); ++offset) {
+            if (offset > 0 && text[offset - 1].isHighSurrogate())
+                continue; // inside the pair
+            const long position = long(text.left(offset).toUtf8().size());
+            QCOMPARE(ours->OffsetOfPosition(position), offset);
+            QCOMPARE(ours->PositionOfOffset(offset), position);
+        }
+        QCOMPARE(reader->text(0, reader->characterCount()), text);
+        const int euro = int(text.indexOf(QChar(0x20AC)));
+        QCOMPARE(reader->text(euro, euro + 5), text.mid(euro, 5)); // the pair whole
+
+        // The caret and the selection both ways.
+        reader->setCursorPosition(euro + 2);
+        QCOMPARE(Sci(w.editor, QsciScintillaBase::SCI_GETCURRENTPOS), long(text.left(euro + 2).toUtf8().size()));
+        QCOMPARE(reader->cursorPosition(), euro + 2);
+        QCOMPARE(reader->selectionCount(), 0);
+        reader->setSelection(0, 1, euro + 4);
+        int start = -1, end = -1;
+        reader->selection(0, &start, &end);
+        QCOMPARE(reader->selectionCount(), 1);
+        QCOMPARE(start, 1);
+        QCOMPARE(end, euro + 4);
+        QCOMPARE(w.Selected(), text.mid(1, euro + 3));
+
+        // Lines and words around an offset, without reading the whole text.
+        const int second = int(text.indexOf(u'\n')) + 1;
+        const QString secondLine = text.mid(second, text.indexOf(u'\n', second) + 1 - second);
+        QCOMPARE(reader->textAtOffset(euro, QAccessible::LineBoundary, &start, &end), secondLine);
+        QCOMPARE(start, second);
+        QCOMPARE(end, second + int(secondLine.size()));
+        QCOMPARE(reader->textBeforeOffset(euro, QAccessible::LineBoundary, &start, &end), text.left(second));
+        QCOMPARE(reader->textAfterOffset(euro, QAccessible::LineBoundary, &start, &end), QStringLiteral("\n"));
+        const int x = int(text.indexOf(u'x'));
+        QCOMPARE(reader->textAtOffset(x, QAccessible::WordBoundary, &start, &end), QStringLiteral("x"));
+        QCOMPARE(start, x);
+        QCOMPARE(reader->textAtOffset(int(text.size()), QAccessible::LineBoundary, &start, &end), QStringLiteral("end"));
+
+        // Offsets follow an edit made after the index exists.
+        w.editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0UL);
+        w.editor->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, 2UL, "\xc3\xa9");
+        QCOMPARE(reader->characterCount(), int(text.size()) + 1);
+        QCOMPARE(reader->text(euro + 1, euro + 2), QString(QChar(0x20AC)));
     }
 
     void mainWindowShortcutsReachTheTextToolsFromTheEditor()
