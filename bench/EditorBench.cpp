@@ -162,7 +162,8 @@ void ReportIndexPane(qorv::app::DocumentViewText& view)
         xml2swf::Xml2SwfContext context;
         xml2swf::XmlErrorInfo error;
         std::shared_ptr<libswf::SwfMovieSafe> movie;
-        xml2swf::ConvertXmlToMovie(movie, error, context, copy.data(), nullptr);
+        if (!xml2swf::ConvertXmlToMovie(movie, error, context, copy.data(), nullptr))
+            std::printf("  the reader refused the text: %s\n", error.message.c_str());
         reader = std::min(reader, Seconds(start));
     }
     qorv::app::DocumentIndexesView pane;
@@ -277,7 +278,12 @@ void Report(const qorvbench::Movie& movie, const QString& dir)
         }
         std::sort(keys.begin(), keys.end());
         std::printf("  keystroke (middle)  median %.2f ms, slowest %.2f ms\n", keys[keys.size() / 2], keys.back());
+        // The typed text goes again, so that what follows reads the movie's own XML.
+        while (editor->CanUndoEdit())
+            editor->undo();
         ReportTypedKeys(*text);
+        while (editor->CanUndoEdit())
+            editor->undo();
         ReportIndexPane(*text);
         delete text;
         QApplication::processEvents();
