@@ -78,9 +78,9 @@ std::shared_ptr<IPlayerFactory> CreatePlayerFactory(const PlayerMissingMessage& 
 {
     QString reason;
     const QString folder = FindRufflePackage(&reason);
-    if (!QORV_WEB_PLAYER || !folder.isEmpty())
-        return CreatePlayerFactory(missing, folder);
-    return std::make_shared<NonePlayerFactory>(missing, reason);
+    if (QORV_WEB_PLAYER && folder.isEmpty())
+        return std::make_shared<NonePlayerFactory>(missing, reason);
+    return CreatePlayerFactory(missing, folder);
 }
 
 std::shared_ptr<IPlayerFactory> CreatePlayerFactory(const PlayerMissingMessage& missing, const QString& ruffleDir)
@@ -90,8 +90,10 @@ std::shared_ptr<IPlayerFactory> CreatePlayerFactory(const PlayerMissingMessage& 
         return std::make_shared<SwfPlayerFactory>(RufflePackage(QDir(ruffleDir).canonicalPath()));
     return std::make_shared<NonePlayerFactory>(missing, NoPackageReason({ruffleDir}));
 #else
+    // Built without the web player: QtWebEngine or, at build time, the player's files were missing.
     Q_UNUSED(ruffleDir);
-    return std::make_shared<NonePlayerFactory>(missing, NoWebEngineReason());
+    return std::make_shared<NonePlayerFactory>(
+        missing, QORV_WEB_ENGINE_FOUND ? NoPackageReason({QStringLiteral(QORV_RUFFLE_BUILD_DIR)}) : NoWebEngineReason());
 #endif
 }
 

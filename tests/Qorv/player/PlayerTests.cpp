@@ -46,12 +46,6 @@ QList<QWidget*> PreviewWindows()
     return windows;
 }
 
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // A temporary movie as the views make it for Play: a fresh name in the document's folder.
 QString WriteTemporaryMovie(const QTemporaryDir& dir, const QByteArray& bytes)
 {
@@ -94,13 +88,6 @@ private:
     QList<QPointer<QMessageBox>> answered_;
 };
 
-// Everything the program would print through Qt's logging while a test runs.
-QStringList loggedMessages;
-void RecordMessage(QtMsgType, const QMessageLogContext& context, const QString& text)
-{
-    loggedMessages << QStringLiteral("%1: %2").arg(QLatin1String(context.category ? context.category : ""), text);
-}
-
 } // namespace
 
 class NonePlayerTest : public QObject {
@@ -110,13 +97,11 @@ private slots:
     {
         QTest::addColumn<bool>("searched");
         QTest::addColumn<QString>("names");
-        // A build without QtWebEngine says to install it; a folder without the player's files
-        // says to fetch them.
+        // Without QtWebEngine the box says to install it; without the player's files, to fetch them.
+        const QString names = QORV_WEB_ENGINE_FOUND ? QStringLiteral("scripts/fetch-ruffle") : QStringLiteral("qt6-webengine-dev");
         if (!QORV_WEB_PLAYER)
-            QTest::newRow("build without the web engine") << true << QStringLiteral("qt6-webengine-dev");
-        QTest::newRow("player files missing") << false
-                                              << (QORV_WEB_PLAYER ? QStringLiteral("scripts/fetch-ruffle")
-                                                                  : QStringLiteral("qt6-webengine-dev"));
+            QTest::newRow("build without the web player") << true << names;
+        QTest::newRow("player files missing") << false << names;
     }
 
     void playWarnsOpensNoWindowAndLeavesNoFile()
@@ -143,6 +128,23 @@ private slots:
 };
 
 #if QORV_WEB_PLAYER
+
+namespace {
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Everything the program would print through Qt's logging while a test runs.
+QStringList loggedMessages;
+void RecordMessage(QtMsgType, const QMessageLogContext& context, const QString& text)
+{
+    loggedMessages << QStringLiteral("%1: %2").arg(QLatin1String(context.category ? context.category : ""), text);
+}
+
+} // namespace
 
 class WebPlayerTest : public QObject {
     Q_OBJECT
