@@ -142,8 +142,10 @@ private:
     void Record(const QString& path, const QString& reason)
     {
         ++done_;
-        if (!reason.isEmpty())
+        if (!reason.isEmpty()) {
             failures_[reason] << QFileInfo(path).fileName();
+            std::fprintf(stderr, "not shown: %s: %s\n", qPrintable(QFileInfo(path).fileName()), qPrintable(reason));
+        }
         if (done_ % 100 == 0)
             std::fprintf(stderr, "%d of %lld\n", done_, static_cast<long long>(options_.movies.size()));
     }
