@@ -845,6 +845,11 @@ DocumentResult ReadDocument(char* text, Xml2SwfContext& ctx, IProgressReporter* 
 
 } // namespace
 
+bool ParseXmlText(rapidxml::xml_document<char>& document, char* text, XmlErrorInfo& error)
+{
+    return Parse(document, text, error);
+}
+
 XmlOutline ScanXmlOutline(const char* text, size_t size, int maxDepth, unsigned threads, size_t runBytes)
 {
     XmlOutline outline;

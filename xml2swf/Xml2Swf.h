@@ -118,6 +118,11 @@ bool ConvertXmlToTarget(IProgressReporter* reporter, IXml2SwfConversionTarget* t
 // True when the document's first node reads as a tag.
 bool ConvertXmlToTag(char* text, libswf::SwfTagPtr& tag, Xml2SwfContext& ctx, XmlErrorInfo& error);
 
+// Parses NUL-terminated text in place into the document, refusing nesting deeper than
+// kMaxXmlDepth before the parser sees it. On a syntax error fills the error record (the line
+// counted on the text as it was before parsing) and returns false.
+bool ParseXmlText(rapidxml::xml_document<char>& document, char* text, XmlErrorInfo& error);
+
 // What the nesting check before parsing finds on its way through a text: the start tag at
 // which element nesting first goes deeper than maxDepth (null when none does), whether the
 // scan went through the whole text (it stops where the parser would report an error), and
