@@ -100,9 +100,10 @@ std::shared_ptr<IPlayerFactory> CreatePlayerFactory(const PlayerMissingMessage& 
 void ClosePlayerWindows()
 {
 #if QORV_WEB_PLAYER
+    // Deleted at once rather than closed: the program calls this when its event loop has ended.
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (qobject_cast<SwfPlayerDialog*>(window))
-            window->close();
+            delete window;
     }
 #endif
 }

@@ -7,7 +7,7 @@
 //       QApplication app(argc, argv);
 //       qorv::SetPlayerFactory(qorv::CreatePlayerFactory({text160, caption161}));
 //       ...                                      // Play: qorv::PlayMovieFile(title, path, w, h)
-//       qorv::ClosePlayerWindows();              // when the main window has closed
+//       qorv::ClosePlayerWindows();              // after the event loop has ended
 //   }
 //
 // The factory makes web players (a window with the web player fed from memory) when this build
@@ -47,7 +47,8 @@ bool HasWebPlayer();
 std::shared_ptr<IPlayerFactory> CreatePlayerFactory(const PlayerMissingMessage& missing);
 std::shared_ptr<IPlayerFactory> CreatePlayerFactory(const PlayerMissingMessage& missing, const QString& ruffleDir);
 
-// Closes every open preview window (the program calls this when its main window has closed).
+// Closes every open preview window at once (the program calls this when its event loop has
+// ended: open previews do not keep it running).
 void ClosePlayerWindows();
 
 } // namespace qorv

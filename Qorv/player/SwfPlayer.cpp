@@ -19,6 +19,7 @@ SwfPlayerDialog::SwfPlayerDialog(const RufflePackage& package, const QByteArray&
     : QWidget(nullptr, Qt::Window)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_QuitOnClose, false); // an open preview does not keep the program running
     setObjectName(QStringLiteral("swfPlayerDialog"));
     setAccessibleName(tr("Movie preview"));
     setWindowTitle(tr("Movie preview"));
