@@ -5,8 +5,10 @@
 //   export QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1
 //   build/release/bench/PreviewCorpus [--jobs N] [--timeout SECONDS] [--grab FOLDER] PATH...
 //
-// PATH is a movie or a folder of movies (*.swf). --grab saves what each window shows after a
-// second of playing as FOLDER/<movie>.png.
+// PATH is a movie or a folder of movies (*.swf); --jobs windows play at once, and a movie whose
+// header is not read within --timeout seconds (10), or that shows the player's error screen
+// before it has played a second, counts as not shown. --grab saves what each window shows
+// after that second as FOLDER/<movie>.png.
 
 #include <QApplication>
 #include <QDir>
@@ -14,8 +16,10 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <memory>
@@ -27,13 +31,14 @@
 #if QORV_WEB_PLAYER
 #include <QWebEnginePage>
 
+#include "PreviewPage.h"
 #include "SwfPlayer.h"
 
 namespace {
 
 struct Options {
     int jobs = 4;
-    int timeoutMs = 20000;
+    int timeoutMs = 10000;
     QString grabFolder;
     QStringList movies;
 };
@@ -62,8 +67,24 @@ QString LastError(const QStringList& messages)
     return QStringLiteral("(no error message)");
 }
 
+// "panicked at FILE:LINE:COLUMN:\nMESSAGE" without the place, which differs between builds.
+QString Panic(QString text)
+{
+    text.remove(QRegularExpression(QStringLiteral("^.*panicked at [^\\n]*\\n?")));
+    return QStringLiteral("panic: ") + text.simplified().left(160);
+}
+
+// One preview window plays one movie after another: the first through the factory, as the
+// editor plays it, the next ones in a fresh player element of the same page (so the player's
+// WebAssembly is compiled once per window, not once per movie). A window whose player showed
+// its error screen or did not answer in time is closed, and the next movie gets a new one; a
+// window is also renewed after kMoviesPerWindow movies.
 class CorpusRun : public QObject {
 public:
+    static constexpr int kMoviesPerWindow = 40;
+    static constexpr int kStartMs = 30000;
+    static constexpr int kSettleMs = 1000;
+
     CorpusRun(Options options, std::shared_ptr<qorv::IPlayerFactory> factory)
         : options_(std::move(options)), factory_(std::move(factory)), pending_(options_.movies.begin(), options_.movies.end())
     {
@@ -71,72 +92,154 @@ public:
 
     void Start()
     {
-        for (int i = 0; i < options_.jobs; ++i)
-            Next();
+        for (int i = 0; i < std::max(1, options_.jobs); ++i)
+            slots_.push_back(std::make_unique<Slot>());
+        for (const std::unique_ptr<Slot>& each : slots_) {
+            Slot& slot = *each;
+            slot.timer.setSingleShot(true);
+            connect(&slot.timer, &QTimer::timeout, this, [this, &slot] {
+                Finish(slot, QStringLiteral("no header read within the time-out: ") + LastError(slot.messages), true);
+            });
+            Next(slot);
+        }
     }
 
 private:
-    void Next()
+    struct Slot {
+        QPointer<qorv::SwfPlayerDialog> window;
+        QString path;
+        int serial = 0;
+        int uses = 0;
+        bool busy = false;
+        bool playing = false;
+        QStringList messages;
+        QTimer timer;
+    };
+
+    void Next(Slot& slot)
     {
         if (pending_.empty()) {
-            if (open_ == 0) {
+            if (slot.window)
+                slot.window->close();
+            if (std::none_of(slots_.begin(), slots_.end(), [](const std::unique_ptr<Slot>& s) { return s->busy; })) {
                 Report();
                 QCoreApplication::exit(0);
             }
             return;
         }
-        const QString path = pending_.front();
+        slot.path = pending_.front();
         pending_.pop_front();
-        QFile file(path);
+        QFile file(slot.path);
         if (!file.open(QIODevice::ReadOnly)) {
-            Record(path, QStringLiteral("unreadable file"));
-            QTimer::singleShot(0, this, [this] { Next(); });
+            Record(slot.path, QStringLiteral("unreadable file"));
+            QTimer::singleShot(0, this, [this, &slot] { Next(slot); });
             return;
         }
         const QByteArray movie = file.readAll();
-        const QSize size = MovieSize(movie);
-        std::unique_ptr<qorv::IPlayer> player = factory_->CreatePlayer(movie, size.width(), size.height());
-        player->Show();
-        player->SetTitle(path);
-        QPointer<qorv::SwfPlayerDialog> window = static_cast<qorv::SwfPlayer*>(player.get())->Dialog();
-        ++open_;
-        auto finished = std::make_shared<bool>(false);
-        auto finish = [this, window, path, finished](const QString& reason) {
-            if (*finished)
-                return;
-            *finished = true;
-            Record(path, reason);
-            if (window)
-                window->close();
-            --open_;
-            QTimer::singleShot(0, this, [this] { Next(); });
-        };
-        connect(window, &qorv::SwfPlayerDialog::stateChanged, this,
-                [this, window, path, finish](qorv::SwfPlayerDialog::State state) {
-                    if (state == qorv::SwfPlayerDialog::State::Playing) {
-                        if (options_.grabFolder.isEmpty())
-                            return finish(QString());
-                        QTimer::singleShot(1000, this, [window, path, finish, this] {
-                            if (window)
-                                window->grab().save(QDir(options_.grabFolder).filePath(QFileInfo(path).completeBaseName() + ".png"));
-                            finish(QString());
-                        });
-                        return;
-                    }
-                    window->Page()->runJavaScript(
-                        QStringLiteral("(() => { const p = document.getElementById('player').shadowRoot"
-                                       ".querySelector('#panic-body'); return p ? p.innerText : ''; })()"),
-                        [window, finish](const QVariant& text) {
-                            QString reason = text.toString().simplified();
-                            if (reason.isEmpty() && window)
-                                reason = LastError(window->ConsoleMessages());
-                            finish(QStringLiteral("error screen: ") + reason.left(160));
-                        });
+        slot.busy = true;
+        slot.playing = false;
+        slot.messages.clear();
+        ++slot.serial;
+        const bool reuse = slot.window && slot.uses < kMoviesPerWindow;
+        if (reuse) {
+            ++slot.uses;
+            // The same steps as the page's own script, for bytes handed over here.
+            slot.window->Page()->runJavaScript(QStringLiteral(R"((() => {
+                const tag = "#%1";
+                const old = document.getElementById("player");
+                if (old) old.remove();
+                const bytes = Uint8Array.from(atob("%2"), (c) => c.charCodeAt(0));
+                const player = window.RufflePlayer.newest().createPlayer();
+                player.id = "player";
+                document.body.appendChild(player);
+                const watch = new MutationObserver(() => {
+                    if (player.shadowRoot.querySelector("#panic")) { document.title = "failed" + tag; watch.disconnect(); }
                 });
-        QTimer::singleShot(options_.timeoutMs, this, [window, finish] {
-            finish(QStringLiteral("no header read within the time-out: ") +
-                   (window ? LastError(window->ConsoleMessages()) : QString()));
+                watch.observe(player.shadowRoot, { childList: true, subtree: true });
+                player.addEventListener("loadedmetadata", () => {
+                    if (document.title !== "failed" + tag) document.title = "playing" + tag;
+                });
+                player.ruffle().load({ data: bytes }).catch(() => { document.title = "failed" + tag; });
+                return true; })())")
+                                                   .arg(slot.serial)
+                                                   .arg(QString::fromLatin1(movie.toBase64())));
+        } else {
+            if (slot.window)
+                slot.window->close();
+            const QSize size = MovieSize(movie);
+            std::unique_ptr<qorv::IPlayer> player = factory_->CreatePlayer(movie, size.width(), size.height());
+            player->Show();
+            player->SetTitle(slot.path);
+            slot.window = static_cast<qorv::SwfPlayer*>(player.get())->Dialog();
+            slot.uses = 1;
+            const int serial = slot.serial;
+            qorv::SwfPlayerDialog* window = slot.window;
+            connect(qobject_cast<qorv::PreviewPage*>(window->Page()), &qorv::PreviewPage::consoleMessage, this,
+                    [&slot, window](const QString& text) {
+                        if (slot.window == window)
+                            slot.messages << text;
+                    });
+            connect(slot.window->Page(), &QWebEnginePage::titleChanged, this, [this, &slot, serial](const QString& title) {
+                if (!slot.busy)
+                    return;
+                // The page's own script reports the first movie without a serial.
+                const QString tag = slot.serial == serial ? QString() : QStringLiteral("#%1").arg(slot.serial);
+                if (title == QLatin1String("playing") + tag)
+                    Playing(slot);
+                else if (title == QLatin1String("failed") + tag)
+                    Failed(slot);
+            });
+        }
+        // A new window first starts the player (its WebAssembly is compiled then).
+        slot.timer.start(options_.timeoutMs + (reuse ? 0 : kStartMs));
+    }
+
+    // A movie counts as shown when the player still shows it a second after reading its
+    // header: some fail only once they run.
+    void Playing(Slot& slot)
+    {
+        slot.playing = true;
+        const int serial = slot.serial;
+        QTimer::singleShot(kSettleMs, this, [this, &slot, serial] {
+            if (!slot.busy || slot.serial != serial || !slot.window)
+                return;
+            if (!options_.grabFolder.isEmpty())
+                slot.window->grab().save(QDir(options_.grabFolder).filePath(QFileInfo(slot.path).completeBaseName() + ".png"));
+            Finish(slot, QString(), false);
         });
+    }
+
+    void Failed(Slot& slot)
+    {
+        const int serial = slot.serial;
+        slot.window->Page()->runJavaScript(
+            QStringLiteral("(() => { const p = document.getElementById('player').shadowRoot"
+                           ".querySelector('#panic-body'); return p ? p.innerText : ''; })()"),
+            [this, &slot, serial](const QVariant& text) {
+                if (!slot.busy || slot.serial != serial)
+                    return;
+                // The screen's first sentence, and the player's own account of a panic.
+                QString reason = text.toString().simplified();
+                reason = reason.left(reason.indexOf(QLatin1Char('.')) + 1);
+                const QStringList panic = slot.messages.filter(QLatin1String("panicked at"));
+                reason += QLatin1Char(' ') + (panic.isEmpty() ? LastError(slot.messages) : Panic(panic.constFirst()));
+                Finish(slot, (slot.playing ? QStringLiteral("error screen once playing: ") : QStringLiteral("error screen: ")) + reason.simplified(), true);
+            });
+    }
+
+    // A window that failed is not trusted with another movie.
+    void Finish(Slot& slot, const QString& reason, bool renew)
+    {
+        if (!slot.busy)
+            return;
+        slot.busy = false;
+        slot.timer.stop();
+        Record(slot.path, reason);
+        if (renew && slot.window) {
+            slot.window->close();
+            slot.window = nullptr;
+        }
+        QTimer::singleShot(0, this, [this, &slot] { Next(slot); });
     }
 
     void Record(const QString& path, const QString& reason)
@@ -166,8 +269,8 @@ private:
     Options options_;
     std::shared_ptr<qorv::IPlayerFactory> factory_;
     std::deque<QString> pending_;
+    std::vector<std::unique_ptr<Slot>> slots_;
     QMap<QString, QStringList> failures_;
-    int open_ = 0;
     int done_ = 0;
 };
 
