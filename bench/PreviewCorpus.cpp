@@ -17,6 +17,7 @@
 #include <QMap>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
@@ -112,13 +113,14 @@ private:
         int uses = 0;
         bool busy = false;
         bool playing = false;
+        QString retry; // the next movie, in a new window
         QStringList messages;
         QTimer timer;
     };
 
     void Next(Slot& slot)
     {
-        if (pending_.empty()) {
+        if (pending_.empty() && slot.retry.isEmpty()) {
             if (slot.window)
                 slot.window->close();
             if (std::none_of(slots_.begin(), slots_.end(), [](const std::unique_ptr<Slot>& s) { return s->busy; })) {
@@ -127,8 +129,13 @@ private:
             }
             return;
         }
-        slot.path = pending_.front();
-        pending_.pop_front();
+        if (!slot.retry.isEmpty()) {
+            slot.path = slot.retry;
+            slot.retry.clear();
+        } else {
+            slot.path = pending_.front();
+            pending_.pop_front();
+        }
         QFile file(slot.path);
         if (!file.open(QIODevice::ReadOnly)) {
             Record(slot.path, QStringLiteral("unreadable file"));
@@ -234,7 +241,14 @@ private:
             return;
         slot.busy = false;
         slot.timer.stop();
-        Record(slot.path, reason);
+        // A window may have been spoilt by the movie before (the player refuses every movie once
+        // it has panicked): a failure there is tried again once in a window of its own.
+        if (renew && slot.uses > 1 && !retried_.contains(slot.path)) {
+            retried_.insert(slot.path);
+            slot.retry = slot.path;
+        } else {
+            Record(slot.path, reason);
+        }
         if (renew && slot.window) {
             slot.window->close();
             slot.window = nullptr;
@@ -271,6 +285,7 @@ private:
     std::deque<QString> pending_;
     std::vector<std::unique_ptr<Slot>> slots_;
     QMap<QString, QStringList> failures_;
+    QSet<QString> retried_;
     int done_ = 0;
 };
 

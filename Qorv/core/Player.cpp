@@ -53,12 +53,21 @@ bool PlayMovieFile(IPlayerFactory& factory, const QString& title, const QString&
     QFile file(moviePath);
     QByteArray movie;
     bool readWhole = false;
-    if (file.open(QIODevice::ReadOnly)) {
-        movie = file.readAll();
-        readWhole = file.error() == QFileDevice::NoError;
-        file.close();
+    {
+        // Removed also when reading throws (a movie too large for memory).
+        struct Remover {
+            QFile& file;
+            ~Remover()
+            {
+                file.close();
+                file.remove();
+            }
+        } remover{file};
+        if (file.open(QIODevice::ReadOnly)) {
+            movie = file.readAll();
+            readWhole = file.error() == QFileDevice::NoError;
+        }
     }
-    file.remove();
     if (!readWhole)
         return false;
 
