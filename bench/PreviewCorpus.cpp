@@ -72,6 +72,9 @@ QString LastError(const QStringList& messages)
 QString Panic(QString text)
 {
     text.remove(QRegularExpression(QStringLiteral("^.*panicked at [^\\n]*\\n?")));
+    const qsizetype stack = text.indexOf(QLatin1String("Stack:"));
+    if (stack >= 0)
+        text.truncate(stack);
     return QStringLiteral("panic: ") + text.simplified().left(160);
 }
 
