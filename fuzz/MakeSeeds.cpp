@@ -1,8 +1,8 @@
 // Writes the hand-made seeds of the SWF harness into a directory: compressed movies that
-// inflate to much more than they hold (the body of hundreds of megabytes of zeros, a large
-// binary payload), a compressed movie that states more than its stream can give, and an
-// uncompressed movie whose header states more bytes than it holds. With them the fuzzer
-// meets, within its memory limit, the sizes at which growing buffers by copying shows.
+// inflate to a thousand times what they hold (a body of zeros, a large binary payload), a
+// compressed movie that states more than its stream gives, and an uncompressed movie whose
+// header states more bytes than it holds. A reading that copies the body as it grows shows on
+// them (the harness measures what reading holds), at sizes that read in a second.
 //
 //   MakeSeeds DIRECTORY
 
@@ -99,16 +99,16 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(dir);
     bool ok = true;
 
-    // 32 MB of zeros after the header: the first zero bytes of the tags are an End tag.
+    // 8 MB of zeros after the header: the first zero bytes of the tags are an End tag.
     {
-        const uint64_t zeros = uint64_t(32) << 20;
+        const uint64_t zeros = uint64_t(8) << 20;
         Bytes head = MovieStart();
         Bytes stream = Deflate(head, zeros, {});
         ok &= Save(dir / "bomb-zeros.swf", Compressed(uint32_t(8 + head.size() + zeros), stream));
     }
-    // A DefineBinaryData of a megabyte of zeros, then ShowFrame and End.
+    // A DefineBinaryData of 256 KB of zeros, then ShowFrame and End.
     {
-        const uint32_t payload = 1u << 20;
+        const uint32_t payload = 256u << 10;
         Bytes head = MovieStart();
         PutLongTag(head, 87, 6 + payload);
         PutU16(head, 1);
@@ -118,10 +118,10 @@ int main(int argc, char** argv)
         ok &= Save(dir / "bomb-payload.swf",
                    Compressed(uint32_t(8 + head.size() + payload + tail.size()), stream));
     }
-    // A stream of 16 KB that states a thousand times its size, more than its zeros.
+    // A stream of 4 KB that states a thousand times its size, more than its zeros.
     {
         Bytes head = MovieStart();
-        Bytes stream = Deflate(head, 16u << 20, {0x40, 0x00, 0x00, 0x00});
+        Bytes stream = Deflate(head, 4u << 20, {0x40, 0x00, 0x00, 0x00});
         ok &= Save(dir / "overstated.swf", Compressed(uint32_t(stream.size() * 1000), stream));
     }
     // An uncompressed movie whose header states a megabyte more than it holds.
