@@ -607,6 +607,8 @@ DocumentResult ReadWholeDocument(char* text, Xml2SwfContext& ctx, IProgressRepor
 // Parses a copy of [begin, end) into the document; false on a syntax error.
 bool ParseCopy(rapidxml::xml_document<char>& document, std::vector<char>& copy, const char* begin, const char* end)
 {
+    copy.clear();
+    copy.reserve(size_t(end - begin) + 1); // room for the terminator too: the copy is never grown
     copy.assign(begin, end);
     copy.push_back('\0');
     document.clear();
@@ -618,6 +620,46 @@ bool ParseCopy(rapidxml::xml_document<char>& document, std::vector<char>& copy, 
     return true;
 }
 
+// True when a child is parsed where it stands (ReadChildInPlace): a large one whose text holds no
+// reference, which is all the parser would translate.
+bool ParsesInPlace(const Span& span, const Xml2SwfContext& ctx)
+{
+    const size_t size = size_t(span.end - span.begin);
+    return size >= ctx.inPlaceTagAbove && !std::memchr(span.begin, '&', size);
+}
+
+// Parses [begin, end) of the document's text where it stands, into a tree that points into
+// it; false on a syntax error. The parser neither terminates strings (the readers take names
+// and values with their lengths) nor translates references (there are none), so the text is
+// left as it was; only the byte at end is a zero for the length of the parse and the reading
+// that follows, so no other thread may read the text meanwhile. The tree is valid only while
+// the returned guard lives.
+class InPlaceParse {
+public:
+    InPlaceParse(char* text, const Span& span) : end_(text + (span.end - text)), saved_(*end_)
+    {
+        *end_ = '\0';
+    }
+    ~InPlaceParse() { *end_ = saved_; }
+    InPlaceParse(const InPlaceParse&) = delete;
+    InPlaceParse& operator=(const InPlaceParse&) = delete;
+
+    bool Parse(rapidxml::xml_document<char>& document, char* begin)
+    {
+        document.clear();
+        try {
+            document.parse<rapidxml::parse_non_destructive>(begin);
+        } catch (const rapidxml::parse_error&) {
+            return false;
+        }
+        return true;
+    }
+
+private:
+    char* end_;
+    char saved_;
+};
+
 // The outcome of one child of the Movie read on its own: the tag, or why there is none.
 struct ChildResult {
     std::unique_ptr<SwfTag> tag;
@@ -625,15 +667,11 @@ struct ChildResult {
     bool unreadable = false;     // the child's text does not parse as one element
 };
 
-// Parses one child of the Movie from a copy of its text and reads its tag. A reader's
-// exception is kept in the result; so is text that does not parse as one element.
-void ReadChild(const Span& span, rapidxml::xml_document<char>& fragment, std::vector<char>& fragmentText,
-               Xml2SwfContext& ctx, bool readTag, ChildResult& result)
+// Reads the tag of the child parsed into fragment. A reader's exception is kept in the
+// result; so is text that does not parse as one element.
+void ReadParsedChild(const rapidxml::xml_document<char>& fragment, Xml2SwfContext& ctx, bool readTag,
+                     ChildResult& result)
 {
-    if (!ParseCopy(fragment, fragmentText, span.begin, span.end)) {
-        result.unreadable = true;
-        return;
-    }
     const XmlNode* node = fragment.first_node();
     if (!node || node->type() != rapidxml::node_element || node->next_sibling()) {
         result.unreadable = true;
@@ -648,11 +686,36 @@ void ReadChild(const Span& span, rapidxml::xml_document<char>& fragment, std::ve
     }
 }
 
+// Parses one child of the Movie from a copy of its text and reads its tag.
+void ReadChild(const Span& span, rapidxml::xml_document<char>& fragment, std::vector<char>& fragmentText,
+               Xml2SwfContext& ctx, bool readTag, ChildResult& result)
+{
+    if (!ParseCopy(fragment, fragmentText, span.begin, span.end)) {
+        result.unreadable = true;
+        return;
+    }
+    ReadParsedChild(fragment, ctx, readTag, result);
+}
+
+// Parses one child of the Movie where it stands in the text and reads its tag; only while no
+// other thread reads the text.
+void ReadChildInPlace(char* text, const Span& span, rapidxml::xml_document<char>& fragment, Xml2SwfContext& ctx,
+                      bool readTag, ChildResult& result)
+{
+    InPlaceParse parse(text, span);
+    if (!parse.Parse(fragment, text + (span.begin - text))) {
+        result.unreadable = true;
+        return;
+    }
+    ReadParsedChild(fragment, ctx, readTag, result);
+    fragment.clear(); // the tree points into the text, whose end is restored next
+}
+
 // Reads the children of the Movie on several threads, in blocks of consecutive children
 // with a parsed tree of their own. The outcome is the sequential one: the caller looks at
 // the results in document order. A child after a failed reader is only parsed.
-void ReadChildrenInParallel(const std::vector<Span>& spans, const Xml2SwfContext& ctx, IProgressReporter* reporter,
-                            size_t progressTotal, size_t progressBefore, unsigned threads,
+void ReadChildrenInParallel(char* text, const std::vector<Span>& spans, const Xml2SwfContext& ctx,
+                            IProgressReporter* reporter, size_t progressTotal, size_t progressBefore, unsigned threads,
                             std::vector<ChildResult>& results)
 {
     results.resize(spans.size());
@@ -686,6 +749,8 @@ void ReadChildrenInParallel(const std::vector<Span>& spans, const Xml2SwfContext
         for (size_t i = blockStarts[block]; i < blockStarts[block + 1]; ++i) {
             if (unreadable.load(std::memory_order_relaxed))
                 return; // the document is read as one tree instead
+            if (ParsesInPlace(spans[i], ctx))
+                continue; // read below, when the other threads are done
             ChildResult& result = results[i];
             ReadChild(spans[i], fragment, fragmentText, local, i < firstFailure.load(std::memory_order_relaxed), result);
             if (result.unreadable) {
@@ -702,6 +767,25 @@ void ReadChildrenInParallel(const std::vector<Span>& spans, const Xml2SwfContext
             }
         }
     });
+    // The children parsed where they stand, on this thread alone.
+    if (unreadable.load())
+        return;
+    Xml2SwfContext local = ctx;
+    rapidxml::xml_document<char> fragment;
+    for (size_t i = 0; i < spans.size(); ++i) {
+        if (!ParsesInPlace(spans[i], ctx))
+            continue;
+        ChildResult& result = results[i];
+        ReadChildInPlace(text, spans[i], fragment, local, i < firstFailure.load(), result);
+        if (result.unreadable)
+            return;
+        if (result.failure) {
+            if (i < firstFailure.load())
+                firstFailure.store(i);
+        } else if (reporter) {
+            reporter->OnProgress(double(++done) / double(progressTotal));
+        }
+    }
 }
 
 // Reads the Movie element's children one at a time, each parsed from a copy of its own text
@@ -712,7 +796,7 @@ void ReadChildrenInParallel(const std::vector<Span>& spans, const Xml2SwfContext
 // text as one tree, which gives exactly the result (and the error) of the parser. An
 // exception of a tag reader is passed on once the rest of the document has parsed. A large
 // document has its children read on several threads.
-bool ReadDividedDocument(const char* text, size_t size, const NestingScan& scan, Xml2SwfContext& ctx,
+bool ReadDividedDocument(char* text, size_t size, const NestingScan& scan, Xml2SwfContext& ctx,
                          IProgressReporter* reporter, MovieDocument& out, bool& noMovie)
 {
     static constexpr std::string_view kPlaceholder = "<_/>";
@@ -729,7 +813,7 @@ bool ReadDividedDocument(const char* text, size_t size, const NestingScan& scan,
         outlineText.insert(outlineText.end(), kPlaceholder.begin(), kPlaceholder.end());
         at = child.end;
     }
-    outlineText.insert(outlineText.end(), at, text + size);
+    outlineText.insert(outlineText.end(), at, static_cast<const char*>(text) + size);
     outlineText.push_back('\0');
     rapidxml::xml_document<char> outline;
     try {
@@ -762,7 +846,7 @@ bool ReadDividedDocument(const char* text, size_t size, const NestingScan& scan,
         // progress before the elements do.
         size_t others = count - elements;
         std::vector<ChildResult> results;
-        ReadChildrenInParallel(scan.movieChildren, ctx, reporter, count, others, threads, results);
+        ReadChildrenInParallel(text, scan.movieChildren, ctx, reporter, count, others, threads, results);
         for (const ChildResult& result : results)
             if (result.unreadable)
                 return false;
@@ -789,7 +873,11 @@ bool ReadDividedDocument(const char* text, size_t size, const NestingScan& scan,
             continue;
         }
         ChildResult result;
-        ReadChild(scan.movieChildren[next++], fragment, fragmentText, ctx, !readerFailure, result);
+        const Span& span = scan.movieChildren[next++];
+        if (ParsesInPlace(span, ctx))
+            ReadChildInPlace(text, span, fragment, ctx, !readerFailure, result);
+        else
+            ReadChild(span, fragment, fragmentText, ctx, !readerFailure, result);
         if (result.unreadable)
             return false;
         if (readerFailure)

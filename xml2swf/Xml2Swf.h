@@ -67,6 +67,10 @@ public:
     size_t parallelReadAbove = kParallelReadAbove;
     size_t readRunBytes = 64 << 10;
     unsigned readThreads = libswf::HardwareThreads();
+    // A tag element of at least inPlaceTagAbove bytes of text that holds no reference ('&')
+    // is parsed where it stands instead of from a copy of its text (an image or a binary
+    // payload otherwise takes its room twice).
+    size_t inPlaceTagAbove = size_t(1) << 20;
 
 private:
     // The maps are built once and shared by every context.

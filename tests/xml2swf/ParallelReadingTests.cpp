@@ -1,11 +1,14 @@
 // A large document has its top-level tags read on several threads. Whatever the document
 // holds, the outcome must be the one of reading it on one thread: the same tags in the same
 // order, or the same error -- the earliest failing tag in document order decides, and a
-// syntax error anywhere still wins over a tag that a reader refuses.
+// syntax error anywhere still wins over a tag that a reader refuses. A tag parsed where it
+// stands in the text, rather than from a copy, reads alike and leaves the text as it was.
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "SwfBase.h"
@@ -33,17 +36,24 @@ struct Progress : IProgressReporter {
     void OnProgress(double f) override { calls.push_back(f); }
 };
 
-Outcome Read(const std::string& text, bool parallel)
+enum class Way {
+    kOneThread,        // every tag parsed from a copy of its text
+    kOneThreadInPlace, // every tag without a reference parsed where it stands
+    kThreads,          // on several threads, one tag per run, the tags without a reference in place
+};
+
+Outcome Read(const std::string& text, Way way)
 {
     Outcome o;
     Xml2SwfContext ctx;
-    if (parallel) {
-        // Every document goes parallel, one tag per run.
+    ctx.readThreads = 1;
+    ctx.inPlaceTagAbove = std::numeric_limits<size_t>::max();
+    if (way != Way::kOneThread)
+        ctx.inPlaceTagAbove = 1;
+    if (way == Way::kThreads) {
         ctx.parallelReadAbove = 0;
         ctx.readRunBytes = 1;
         ctx.readThreads = 4;
-    } else {
-        ctx.readThreads = 1;
     }
     std::vector<char> buffer(text.begin(), text.end());
     buffer.push_back('\0');
@@ -63,6 +73,8 @@ Outcome Read(const std::string& text, bool parallel)
         return o;
     }
     o.progress = progress.calls;
+    // A document read tag by tag is left as it was, the tags parsed in place too.
+    EXPECT_EQ(std::string_view(buffer.data(), text.size()), text);
     SwfMemorySink sink;
     EXPECT_EQ(movie->Write(sink, 0), 0);
     o.bytes = sink.bytes;
@@ -70,7 +82,7 @@ Outcome Read(const std::string& text, bool parallel)
     return o;
 }
 
-// Tags of several kinds, some with children, some large.
+// Tags of several kinds, some with children, some large, some with a reference.
 std::string Tags(int i)
 {
     const std::string n = std::to_string(i);
@@ -78,7 +90,7 @@ std::string Tags(int i)
            "\"/></Push><SetVariable/><DefineFunction Name=\"f\"><Actions><Stop/></Actions></DefineFunction>" +
            Repeat("<Play/>", i % 50) + "</Actions></DoAction>\n" +
            "<DefineSprite Id=\"" + std::to_string(i + 1) + "\"><ShowFrame/><FrameLabel Name=\"s" + n +
-           "\"/><ShowFrame/></DefineSprite>\n<FrameLabel Name=\"f" + n + "\"/>\n<ShowFrame/>\n";
+           "\"/><ShowFrame/></DefineSprite>\n<FrameLabel Name=\"f" + n + (i % 3 ? "" : "&amp;") + "\"/>\n<ShowFrame/>\n";
 }
 
 // Sprites nested one level beyond the limit: the reader refuses them.
@@ -105,18 +117,21 @@ std::string MovieOf(const std::vector<std::string>& tags)
 void ExpectSameOutcome(const std::string& text, const char* name)
 {
     SCOPED_TRACE(name);
-    Outcome one = Read(text, false);
-    Outcome many = Read(text, true);
-    EXPECT_EQ(many.ok, one.ok);
-    EXPECT_EQ(many.line, one.line);
-    EXPECT_EQ(many.message, one.message);
-    EXPECT_EQ(many.code, one.code);
-    EXPECT_TRUE(many.bytes == one.bytes);
-    ASSERT_EQ(many.progress.size(), one.progress.size());
-    for (size_t i = 1; i < many.progress.size(); ++i)
-        EXPECT_LE(many.progress[i - 1], many.progress[i]);
-    if (one.ok) {
-        EXPECT_EQ(many.progress.back(), 1.0);
+    Outcome one = Read(text, Way::kOneThread);
+    for (Way way : {Way::kOneThreadInPlace, Way::kThreads}) {
+        SCOPED_TRACE(way == Way::kThreads ? "on threads" : "in place");
+        Outcome other = Read(text, way);
+        EXPECT_EQ(other.ok, one.ok);
+        EXPECT_EQ(other.line, one.line);
+        EXPECT_EQ(other.message, one.message);
+        EXPECT_EQ(other.code, one.code);
+        EXPECT_TRUE(other.bytes == one.bytes);
+        ASSERT_EQ(other.progress.size(), one.progress.size());
+        for (size_t i = 1; i < other.progress.size(); ++i)
+            EXPECT_LE(other.progress[i - 1], other.progress[i]);
+        if (one.ok) {
+            EXPECT_EQ(other.progress.back(), 1.0);
+        }
     }
 }
 
@@ -128,7 +143,7 @@ TEST(ParallelReading, GivesTheTagsOfReadingOnOneThread)
     for (int i = 0; i < 300; ++i)
         tags.push_back(Tags(i));
     std::string text = MovieOf(tags);
-    Outcome one = Read(text, false);
+    Outcome one = Read(text, Way::kOneThread);
     ASSERT_TRUE(one.ok) << one.message;
     ExpectSameOutcome(text, "many tags");
     // Text and comments between the tags count for the progress, and hold no tag.
@@ -166,7 +181,7 @@ TEST(ParallelReading, TheEarliestFailureDecides)
     };
     for (const Case& c : cases) {
         ExpectSameOutcome(c.text, c.name);
-        Outcome many = Read(c.text, true);
+        Outcome many = Read(c.text, Way::kThreads);
         EXPECT_FALSE(many.ok) << c.name;
         EXPECT_NE(many.message.find(c.expected), std::string::npos) << c.name << ": " << many.message;
     }
