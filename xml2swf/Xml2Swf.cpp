@@ -933,6 +933,29 @@ DocumentResult ReadDocument(char* text, Xml2SwfContext& ctx, IProgressReporter* 
 
 } // namespace
 
+bool ParseXmlText(rapidxml::xml_document<char>& document, char* text, XmlErrorInfo& error)
+{
+    return Parse(document, text, error);
+}
+
+XmlOutline ScanXmlOutline(const char* text, size_t size, int maxDepth, unsigned threads, size_t runBytes)
+{
+    XmlOutline outline;
+    if (!text)
+        return outline;
+    NestingScan scan;
+    if (threads < 2 ||
+        !ScanNestingInParallel(text, size, maxDepth, std::max(size / (size_t(threads) * 4), 16 * runBytes), threads,
+                               scan))
+        scan = ScanNesting(text, size, maxDepth);
+    outline.tooDeep = scan.tooDeep;
+    outline.complete = scan.complete;
+    outline.movieChildren.reserve(scan.movieChildren.size());
+    for (const Span& child : scan.movieChildren)
+        outline.movieChildren.emplace_back(child.begin, child.end);
+    return outline;
+}
+
 bool ConvertXmlToMovie(std::shared_ptr<SwfMovieSafe>& movie, XmlErrorInfo& error, Xml2SwfContext& ctx, char* text,
                        IProgressReporter* reporter)
 {

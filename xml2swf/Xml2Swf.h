@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Swf2Xml.h"
@@ -120,6 +121,26 @@ bool ConvertXmlToTarget(IProgressReporter* reporter, IXml2SwfConversionTarget* t
                         XmlErrorInfo& error, char* text);
 // True when the document's first node reads as a tag.
 bool ConvertXmlToTag(char* text, libswf::SwfTagPtr& tag, Xml2SwfContext& ctx, XmlErrorInfo& error);
+
+// Parses NUL-terminated text in place into the document, refusing nesting deeper than
+// kMaxXmlDepth before the parser sees it. On a syntax error fills the error record (the line
+// counted on the text as it was before parsing) and returns false.
+bool ParseXmlText(rapidxml::xml_document<char>& document, char* text, XmlErrorInfo& error);
+
+// What the nesting check before parsing finds on its way through a text: the start tag at
+// which element nesting first goes deeper than maxDepth (null when none does), whether the
+// scan went through the whole text (it stops where the parser would report an error), and
+// where each element directly inside the first top-level "Movie" begins and ends, so that
+// they can be parsed one at a time. A long text is scanned on up to `threads` threads, in
+// stretches of at least 16 x runBytes. The parser's recursion follows the nesting: a text
+// must be checked before it is parsed.
+struct XmlOutline {
+    const char* tooDeep = nullptr;
+    bool complete = false;
+    std::vector<std::pair<const char*, const char*>> movieChildren;
+};
+XmlOutline ScanXmlOutline(const char* text, size_t size, int maxDepth, unsigned threads = 1,
+                          size_t runBytes = 64 << 10);
 
 // 1-based line of a position in a text (a line feed, a carriage return, or both together
 // break a line); -1 for a null position.

@@ -1,0 +1,281 @@
+#include "MainWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QSettings>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+#include "Catalogue.h"
+#include "CommandTable.h"
+#include "Dialogs.h"
+#include "DocumentTabs.h"
+#include "DocumentViews.h"
+#include "Progress.h"
+
+namespace qorv::app {
+
+std::unique_ptr<QSettings> EditorSettings()
+{
+    return std::make_unique<QSettings>(QStringLiteral("Vantorel Ltd"), QStringLiteral("Qorv"));
+}
+
+QString TrimCommandLinePath(const QString& argument)
+{
+    qsizetype begin = 0, end = argument.size();
+    while (begin < end && (argument[begin] == u' ' || argument[begin] == u'"'))
+        ++begin;
+    while (end > begin && (argument[end - 1] == u' ' || argument[end - 1] == u'"'))
+        --end;
+    return argument.mid(begin, end - begin);
+}
+
+namespace {
+
+QString PlainText(const char* text) { return QString::fromUtf8(text).remove(u'&').remove(QStringLiteral("...")); }
+
+} // namespace
+
+MainWindow::MainWindow(const QString& pathToOpen, QWidget* parent)
+    : QMainWindow(parent), settings_(EditorSettings()), pathToOpen_(pathToOpen)
+{
+    setObjectName(QStringLiteral("mainWindow"));
+    setAccessibleName(QStringLiteral("Qorv"));
+    setWindowTitle(QStringLiteral("Qorv"));
+    setAcceptDrops(true);
+    SetDefaultDialogParent(this);
+
+    recent_.Read(*settings_);
+    CreateActions();
+    CreateMenus();
+    CreateToolBar();
+
+    status_ = new QLabel;
+    status_->setObjectName(QStringLiteral("statusText"));
+    status_->setAccessibleName(QStringLiteral("Status"));
+    statusBar()->setObjectName(QStringLiteral("statusBar"));
+    statusBar()->addWidget(status_, 1);
+
+    splitter_ = new QSplitter(Qt::Horizontal);
+    splitter_->setObjectName(QStringLiteral("splitter"));
+    splitter_->setAccessibleName(QStringLiteral("Index and documents"));
+    tabs_ = new DocumentTabs(recent_, *settings_);
+    splitter_->addWidget(tabs_);
+    setCentralWidget(splitter_);
+
+    connect(tabs_, &DocumentTabs::stateChanged, this, &MainWindow::UpdateState);
+    connect(tabs_, &DocumentTabs::recentListChanged, this, &MainWindow::RebuildRecentMenu);
+    UpdateState();
+    resize(900, 600);
+}
+
+MainWindow::~MainWindow()
+{
+    recent_.Write(*settings_);
+    SetDefaultDialogParent(nullptr);
+}
+
+void MainWindow::CreateActions()
+{
+    for (const CommandInfo& info : Commands()) {
+        auto* action = new QAction(QString::fromUtf8(info.text), this);
+        action->setObjectName(CommandObjectName(info.id));
+        action->setData(info.id);
+        action->setShortcuts(ShortcutsOf(info));
+        action->setStatusTip(QString::fromUtf8(info.tip));
+        action->setToolTip(PlainText(info.text));
+        if (info.icon[0] != '\0')
+            action->setIcon(QIcon::fromTheme(QString::fromLatin1(info.icon)));
+        if (info.id == kCmdShowXml || info.id == kCmdShowList)
+            action->setCheckable(true);
+        const int id = info.id;
+        connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+        addAction(action);
+        actions_.insert(id, action);
+    }
+    auto* next = new QAction(this);
+    next->setObjectName(QStringLiteral("nextDocument"));
+    next->setShortcuts(QKeySequence::NextChild);
+    connect(next, &QAction::triggered, this, [this] { tabs_->ActivateNext(1); });
+    addAction(next);
+    auto* previous = new QAction(this);
+    previous->setObjectName(QStringLiteral("previousDocument"));
+    previous->setShortcuts(QKeySequence::PreviousChild);
+    connect(previous, &QAction::triggered, this, [this] { tabs_->ActivateNext(-1); });
+    addAction(previous);
+}
+
+void MainWindow::CreateMenus()
+{
+    menuBar()->setObjectName(QStringLiteral("menuBar"));
+    menuBar()->setAccessibleName(QStringLiteral("Menu"));
+    for (const MenuInfo& info : MainMenus()) {
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(info.title));
+        menu->setObjectName(QString::fromLatin1(info.objectName));
+        menu->setAccessibleName(PlainText(info.title));
+        for (int id : info.items) {
+            if (id == 0) {
+                menu->addSeparator();
+            } else if (id == kCmdRecentFirst) {
+                recentMenu_ = menu->addMenu(QStringLiteral("Recent &Files"));
+                recentMenu_->setObjectName(QStringLiteral("menuRecent"));
+                recentMenu_->setAccessibleName(QStringLiteral("Recent files"));
+            } else {
+                menu->addAction(actions_.value(id));
+            }
+        }
+    }
+    RebuildRecentMenu();
+}
+
+void MainWindow::CreateToolBar()
+{
+    QToolBar* bar = addToolBar(QStringLiteral("Toolbar"));
+    bar->setObjectName(QStringLiteral("toolBar"));
+    bar->setAccessibleName(QStringLiteral("Toolbar"));
+    bar->setIconSize(QSize(32, 32));
+    for (int id : ToolbarItems()) {
+        if (id == 0) {
+            bar->addSeparator();
+            continue;
+        }
+        QAction* action = actions_.value(id);
+        bar->addAction(action);
+        if (QWidget* button = bar->widgetForAction(action)) {
+            button->setObjectName(QStringLiteral("toolbar%1").arg(id));
+            button->setAccessibleName(PlainText(FindCommand(id)->text));
+        }
+    }
+}
+
+void MainWindow::RebuildRecentMenu()
+{
+    if (!recentMenu_)
+        return;
+    recentMenu_->clear();
+    for (const RecentMenuItem& item : recent_.MenuItems(QStringLiteral("(No recent files)"))) {
+        QAction* action = recentMenu_->addAction(item.text);
+        action->setObjectName(CommandObjectName(item.id));
+        action->setData(item.id);
+        action->setEnabled(item.enabled);
+        const int id = item.id;
+        if (item.enabled)
+            connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+    }
+}
+
+void MainWindow::OpenStartFile()
+{
+    const QString path = pathToOpen_;
+    pathToOpen_.clear();
+    tabs_->OpenFile(path);
+}
+
+void MainWindow::RunCommand(int id)
+{
+    switch (id) {
+    case kCmdHelpUpdate:
+        QDesktopServices::openUrl(QUrl(UiResources::Instance()->GetString(kStrUpdatePageAddress)));
+        return;
+    case kCmdHelpHomePage:
+        QDesktopServices::openUrl(QUrl(UiResources::Instance()->GetString(kStrHomePageAddress)));
+        return;
+    case kCmdAbout: {
+        AboutDialog about(this);
+        about.exec();
+        return;
+    }
+    case kCmdExit: close(); return;
+    default: break;
+    }
+    tabs_->HandleCommand(id);
+    UpdateState();
+}
+
+void MainWindow::UpdateState()
+{
+    const DocumentState state(tabs_->ActiveView());
+    const std::pair<int, bool> enabled[] = {
+        {kCmdSave, state.CanSave()},
+        {kCmdSaveAs, state.CanSaveAs()},
+        {kCmdPlay, state.CanPlay()},
+        {kCmdUndo, state.CanUndo()},
+        {kCmdRedo, state.CanRedo()},
+        {kCmdCut, state.CanCut()},
+        {kCmdCopy, state.CanCopy()},
+        {kCmdPaste, state.CanPaste()},
+        {kCmdClear, state.CanClear()},
+        {kCmdFind, state.CanFind()},
+        {kCmdFindNext, state.CanFindNext()},
+        {kCmdReplace, state.CanReplace()},
+        {kCmdGoToLine, state.CanGoToLine()},
+        {kCmdMovieSettings, state.CanEditMovieSettings()},
+        {kCmdShowXml, state.HasPage()},
+        {kCmdShowList, state.HasPage()},
+        {kCmdCheckXml, state.CanCheckXml()},
+        {kCmdInsertTagTemplate, state.CanInsertTemplate()},
+        {kCmdInsertStructTemplate, state.CanInsertTemplate()},
+        {kCmdInsertActionTemplate, state.CanInsertTemplate()},
+        {kCmdClose, state.CanClose()},
+        {kCmdCloseAll, state.CanCloseAll()},
+        {kCmdCloseOthers, state.HasPage()},
+        {kCmdOpenContainingFolder, state.HasPage()},
+        {kCmdCopyFileName, state.HasPage()},
+        {kCmdCopyFolderPath, state.HasPage()},
+        {kCmdInsertTag, state.IsListView()},
+    };
+    for (const auto& [id, on] : enabled)
+        if (QAction* action = actions_.value(id))
+            action->setEnabled(on);
+    actions_.value(kCmdShowXml)->setChecked(state.IsXmlTextChecked());
+    actions_.value(kCmdShowList)->setChecked(state.IsTagListChecked());
+    setWindowTitle(MakeCaption(state.GetDocumentPath()));
+    status_->setText(state.GetStatusText());
+}
+
+void MainWindow::OpenDroppedFiles(const QStringList& paths)
+{
+    for (auto it = paths.crbegin(); it != paths.crend(); ++it)
+        tabs_->OpenFile(*it);
+    UpdateState();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (!tabs_->CloseAll()) {
+        event->ignore();
+        return;
+    }
+    recent_.Write(*settings_);
+    event->accept();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    OpenDroppedFiles(paths);
+}
+
+} // namespace qorv::app

@@ -1,0 +1,193 @@
+#include "XmlTextEditor.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFont>
+#include <QMimeData>
+#include <QFontDatabase>
+
+#include <algorithm>
+
+#include "EditorUtils.h"
+
+namespace qorv::app {
+
+XmlTextEditor::XmlTextEditor(QWidget* parent) : QsciScintilla(parent)
+{
+    setUtf8(true);
+    QFont font(QString::fromLatin1(kEditorFont.family));
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    font.setPixelSize(kEditorFont.pixelSize);
+    setFont(font);
+    setWrapMode(WrapNone);
+    setEolMode(EolUnix);
+    setMarginWidth(1, 0);
+    setTabWidth(4);
+    setIndentationsUseTabs(false);
+    // No modification notices: see the header. Save point and selection notices still come.
+    SendScintilla(SCI_SETMODEVENTMASK, 0UL);
+    SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1UL);
+
+    // Until the text is coloured, the plain lexer styles what is shown in the default style, so
+    // that Scintilla's styled end follows the edits instead of staying at the start of the text.
+    SendScintilla(SCI_SETLEXER, 1UL /* SCLEX_NULL */);
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { emit stateChanged(); });
+    connect(this, &QsciScintillaBase::SCN_SAVEPOINTLEFT, this, [this] {
+        emit savePointChanged();
+        emit stateChanged();
+    });
+    connect(this, &QsciScintillaBase::SCN_SAVEPOINTREACHED, this, [this] {
+        emit savePointChanged();
+        emit stateChanged();
+    });
+}
+
+void XmlTextEditor::ClearAll()
+{
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
+    SendScintilla(SCI_CLEARALL);
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+}
+
+void XmlTextEditor::ReserveUtf8(long long bytes)
+{
+    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(bytes + 1));
+}
+
+void XmlTextEditor::AppendUtf8(std::string_view text)
+{
+    SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.data());
+}
+
+void XmlTextEditor::FinishLoading()
+{
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    SendScintilla(SCI_SETSAVEPOINT);
+    SendScintilla(SCI_GOTOPOS, 0UL);
+}
+
+long long XmlTextEditor::LengthUtf8() const { return SendScintilla(SCI_GETLENGTH); }
+
+std::vector<char> XmlTextEditor::TextUtf8() const
+{
+    const long long length = LengthUtf8();
+    // The character pointer makes the text contiguous and gives it without a second copy.
+    const char* text = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    std::vector<char> bytes;
+    bytes.reserve(static_cast<size_t>(length) + 1);
+    if (text)
+        bytes.assign(text, text + length);
+    bytes.push_back('\0');
+    return bytes;
+}
+
+void XmlTextEditor::SelectLine(long long line)
+{
+    if (line < 1)
+        return;
+    const long long index = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line - 1));
+    if (index < 0)
+        return;
+    SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(index));
+    const long long visible = SendScintilla(SCI_LINESONSCREEN);
+    const long long count = SendScintilla(SCI_GETLINECOUNT);
+    const long long caret = line - 1;
+    // The line comes to the top unless the text ends less than a page below it.
+    const long long top = std::max(0LL, std::min(caret, count - visible));
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(top));
+}
+
+long long XmlTextEditor::CaretLine() const
+{
+    const long long end = SendScintilla(SCI_GETSELECTIONEND);
+    return SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(end)) + 1;
+}
+
+long long XmlTextEditor::CaretColumn() const
+{
+    const long long end = SendScintilla(SCI_GETSELECTIONEND);
+    const long long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(end));
+    const long long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long long count = SendScintilla(SCI_COUNTCHARACTERS, static_cast<unsigned long>(start), static_cast<long>(end));
+    return count > 0 ? count : 0;
+}
+
+bool XmlTextEditor::HasSelectedText() const
+{
+    return SendScintilla(SCI_GETSELECTIONSTART) != SendScintilla(SCI_GETSELECTIONEND);
+}
+
+bool XmlTextEditor::IsModifiedSinceSave() const { return SendScintilla(SCI_GETMODIFY) != 0; }
+
+void XmlTextEditor::MarkSaved()
+{
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    SendScintilla(SCI_SETSAVEPOINT);
+    emit stateChanged();
+}
+
+QVariant XmlTextEditor::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    switch (query) {
+    case Qt::ImSurroundingText:
+    case Qt::ImCursorPosition:
+    case Qt::ImAnchorPosition:
+    case Qt::ImTextBeforeCursor:
+    case Qt::ImTextAfterCursor: break;
+    default: return QsciScintilla::inputMethodQuery(query);
+    }
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    const long anchor = SendScintilla(SCI_GETANCHOR);
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+    QByteArray bytes(static_cast<qsizetype>(end - start), '\0');
+    if (end > start)
+        SendScintilla(SCI_GETTEXTRANGE, start, end, bytes.data());
+    // Offsets in UTF-16 units within the line.
+    auto offsetOf = [&](long position) {
+        const long within = std::clamp(position, start, end) - start;
+        return static_cast<int>(QString::fromUtf8(bytes.constData(), within).size());
+    };
+    const QString text = QString::fromUtf8(bytes);
+    switch (query) {
+    case Qt::ImSurroundingText: return text;
+    case Qt::ImCursorPosition: return offsetOf(caret);
+    case Qt::ImAnchorPosition: return offsetOf(anchor);
+    case Qt::ImTextBeforeCursor: return text.left(offsetOf(caret));
+    default: return text.mid(offsetOf(caret));
+    }
+}
+
+void XmlTextEditor::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->ignore();
+    else
+        QsciScintilla::dragEnterEvent(event);
+}
+
+void XmlTextEditor::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->ignore();
+    else
+        QsciScintilla::dragMoveEvent(event);
+}
+
+void XmlTextEditor::dropEvent(QDropEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->ignore();
+    else
+        QsciScintilla::dropEvent(event);
+}
+
+bool XmlTextEditor::CanUndoEdit() const { return SendScintilla(SCI_CANUNDO) != 0; }
+bool XmlTextEditor::CanRedoEdit() const { return SendScintilla(SCI_CANREDO) != 0; }
+bool XmlTextEditor::CanPasteText() const { return !isReadOnly() && SendScintilla(SCI_CANPASTE) != 0; }
+void XmlTextEditor::ClearSelectionOrNext() { SendScintilla(SCI_CLEAR); }
+
+} // namespace qorv::app

@@ -1,0 +1,193 @@
+#include "SyntaxHighlighter.h"
+
+#include <QChar>
+
+#include "NameRegistry.h"
+#include "TextCodecs.h"
+
+namespace qorv {
+
+char16_t TextBuffer::Next()
+{
+    if (position_ >= text_.size() || text_[position_].unicode() == 0)
+        return 0;
+    return text_[position_++].unicode();
+}
+
+char16_t TextBuffer::Peek() const
+{
+    return position_ < text_.size() ? text_[position_].unicode() : 0;
+}
+
+bool IsWordUnit(char16_t unit)
+{
+    if (unit < 0x80)
+        return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') || (unit >= u'0' && unit <= u'9');
+    const QChar c(unit);
+    return c.isLetter() || c.isDigit();
+}
+
+int XmlTokenizer::Scan()
+{
+    while (buffer_.Peek() == u' ')
+        buffer_.Next();
+    lookaheadStart_ = buffer_.Position();
+    const char16_t c = buffer_.Next();
+    switch (c) {
+    case 0:
+        return kTokenEnd;
+    case u'"':
+        for (char16_t u = buffer_.Next(); u != 0 && u != u'"'; u = buffer_.Next()) {
+        }
+        return kTokenString;
+    case u'/':
+        return kTokenSlash;
+    case u'<':
+        return kTokenOpen;
+    case u'=':
+        return kTokenEquals;
+    case u'>':
+        return kTokenClose;
+    default:
+        break;
+    }
+    if (!IsWordUnit(c))
+        return kTokenOther;
+    word_.assign(1, c);
+    while (IsWordUnit(buffer_.Peek()))
+        word_.push_back(buffer_.Next());
+    const std::optional<int> category = words_.Find(QStringView(word_.data(), qsizetype(word_.size())));
+    return category ? *category : kTokenWord;
+}
+
+int XmlTokenizer::Advance()
+{
+    const int kind = lookahead_;
+    tokenStart_ = lookaheadStart_;
+    tokenLength_ = buffer_.Position() - lookaheadStart_;
+    int next;
+    do {
+        next = Scan();
+    } while (next == kTokenOther);
+    lookahead_ = next;
+    return kind;
+}
+
+uint32_t ParseHexColor(std::string_view text)
+{
+    return xml2swf::ParseColorText(text) & 0xFFFFFFu;
+}
+
+SyntaxColorTable::SyntaxColorTable()
+{
+    struct Entry {
+        int kind;
+        const char* text;
+    };
+    static constexpr Entry kEntries[] = {
+        {kTokenTagWord, "0000CD"},       {kTokenStructWord, "4876FF"}, {kTokenActionWord, "836FFF"},
+        {kTokenAttributeWord, "2E8B57"}, {kTokenString, "B22222"},     {kTokenWord, "000000"},
+        {kTokenOther, "000000"},         {kTokenEnd, "000000"},
+    };
+    for (const Entry& e : kEntries)
+        colors_[size_t(e.kind + 1)] = ParseHexColor(e.text);
+}
+
+uint32_t SyntaxColorTable::ColorOf(int kind) const
+{
+    return kind >= kTokenEnd && kind <= kTokenAttributeWord ? colors_[size_t(kind + 1)] : colors_[size_t(kTokenWord + 1)];
+}
+
+std::vector<ColorSpan> SwfSyntaxHighlighter::Highlight(QStringView rangeText, qsizetype rangeStart) const
+{
+    std::vector<ColorSpan> spans;
+    if (rangeText.isEmpty())
+        return spans;
+    auto color = [&](qsizetype start, qsizetype length, int kind) {
+        spans.push_back({rangeStart + start, length, kind, colors_.ColorOf(kind)});
+    };
+    color(0, rangeText.size(), kTokenWord);
+
+    TextBuffer buffer(rangeText);
+    XmlTokenizer tokens(buffer, words_);
+    tokens.Start();
+    int previous = kTokenOther; // none yet
+    for (;;) {
+        if (tokens.Lookahead() == kTokenString) {
+            tokens.Advance();
+            color(tokens.TokenStart(), tokens.TokenLength(), kTokenString);
+        } else if (tokens.Lookahead() >= kTokenStructWord && (previous == kTokenOpen || previous == kTokenSlash)) {
+            const int kind = tokens.Advance();
+            if (tokens.Lookahead() != kTokenEquals)
+                color(tokens.TokenStart(), tokens.TokenLength(), kind);
+        }
+        // The token after a coloured name or string is stepped over uncoloured.
+        previous = tokens.Advance();
+        if (previous == kTokenEnd)
+            break;
+    }
+    return spans;
+}
+
+Utf16WithOffsets DecodeUtf8WithOffsets(std::string_view bytes)
+{
+    Utf16WithOffsets out;
+    out.text.reserve(bytes.size());
+    out.offsets.reserve(bytes.size() + 1);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    auto continuation = [&](size_t i) { return i < n && (p[i] & 0xC0) == 0x80; };
+    for (size_t i = 0; i < n;) {
+        const unsigned char b = p[i];
+        char32_t c = 0xFFFD;
+        size_t length = 1;
+        if (b < 0x80) {
+            c = b;
+        } else if (b >= 0xC2 && b <= 0xDF && continuation(i + 1)) {
+            c = char32_t(b & 0x1F) << 6 | (p[i + 1] & 0x3F);
+            length = 2;
+        } else if (b >= 0xE0 && b <= 0xEF && continuation(i + 1) && continuation(i + 2)) {
+            const char32_t v = char32_t(b & 0x0F) << 12 | char32_t(p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F);
+            if (v >= 0x800 && (v < 0xD800 || v > 0xDFFF)) {
+                c = v;
+                length = 3;
+            }
+        } else if (b >= 0xF0 && b <= 0xF4 && continuation(i + 1) && continuation(i + 2) && continuation(i + 3)) {
+            const char32_t v = char32_t(b & 0x07) << 18 | char32_t(p[i + 1] & 0x3F) << 12 |
+                               char32_t(p[i + 2] & 0x3F) << 6 | (p[i + 3] & 0x3F);
+            if (v >= 0x10000 && v <= 0x10FFFF) {
+                c = v;
+                length = 4;
+            }
+        }
+        if (c >= 0x10000) {
+            out.text.push_back(char16_t(0xD800 + ((c - 0x10000) >> 10)));
+            out.text.push_back(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
+            out.offsets.push_back(qsizetype(i));
+            out.offsets.push_back(qsizetype(i));
+        } else {
+            out.text.push_back(char16_t(c));
+            out.offsets.push_back(qsizetype(i));
+        }
+        i += length;
+    }
+    out.offsets.push_back(qsizetype(n));
+    return out;
+}
+
+std::vector<ColorSpan> HighlightUtf8(const ISyntaxHighlighter& highlighter, std::string_view rangeBytes,
+                                     qsizetype rangeStart)
+{
+    const Utf16WithOffsets decoded = DecodeUtf8WithOffsets(rangeBytes);
+    std::vector<ColorSpan> spans =
+        highlighter.Highlight(QStringView(decoded.text.data(), qsizetype(decoded.text.size())), 0);
+    for (ColorSpan& span : spans) {
+        const qsizetype begin = decoded.offsets[size_t(span.start)];
+        const qsizetype end = decoded.offsets[size_t(span.start + span.length)];
+        span.start = rangeStart + begin;
+        span.length = end - begin;
+    }
+    return spans;
+}
+
+} // namespace qorv

@@ -1,0 +1,114 @@
+#include "Workers.h"
+
+#include "Catalogue.h"
+#include "Exceptions.h"
+#include "Prompts.h"
+
+namespace qorv {
+
+namespace {
+
+class DirectRunner : public IWorkRunner {
+public:
+    std::exception_ptr Run(const QString&, const WorkFunction& work) override
+    {
+        AtomicProgress progress;
+        try {
+            work(progress);
+        } catch (...) {
+            return std::current_exception();
+        }
+        return nullptr;
+    }
+};
+
+DirectRunner gDirectRunner;
+std::atomic<IWorkRunner*> gRunner{nullptr};
+
+void ShowWarning(int textId, int captionId, const QString& extra = QString())
+{
+    const UiResources* resources = UiResources::Instance();
+    UserPrompts().Prompt(PromptKind::Warning, resources->GetString(textId) + extra, resources->GetString(captionId));
+}
+
+void ShowGeneric() { ShowWarning(kStrUnexpectedError, kStrInformationCaption); }
+
+void ShowXmlError(const XmlException& error)
+{
+    UserPrompts().Prompt(PromptKind::Warning, error.GetDescription(),
+                         UiResources::Instance()->GetString(kStrXmlErrorCaption));
+}
+
+} // namespace
+
+void AtomicProgress::OnProgress(double fraction)
+{
+    int percent = 0;
+    if (fraction >= 1.0)
+        percent = 100;
+    else if (fraction > 0.0)
+        percent = static_cast<int>(fraction * 100.0);
+    percent_.store(percent, std::memory_order_relaxed);
+}
+
+IWorkRunner& WorkRunner()
+{
+    IWorkRunner* runner = gRunner.load(std::memory_order_acquire);
+    return runner ? *runner : gDirectRunner;
+}
+
+void SetWorkRunner(IWorkRunner* runner) { gRunner.store(runner, std::memory_order_release); }
+
+QString LoadingCaption() { return QStringLiteral("Loading document"); }
+QString SavingCaption() { return QStringLiteral("Saving document"); }
+QString UpdatingViewCaption() { return QStringLiteral("Updating view"); }
+QString UpdatingDocumentCaption() { return QStringLiteral("Updating document"); }
+
+void ShowLoadFailure(std::exception_ptr failure)
+{
+    if (!failure)
+        return;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const FileXmlException& error) {
+        ShowXmlError(error);
+    } catch (const FileLoadException& error) {
+        ShowWarning(kStrCannotOpen, kStrInformationCaption, error.GetPath() + u'.');
+    } catch (...) {
+        ShowGeneric();
+    }
+}
+
+void ShowSaveFailure(std::exception_ptr failure)
+{
+    if (!failure)
+        return;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const FileSaveException&) {
+        ShowMessage(QString(), kMessageCannotSave);
+    } catch (...) {
+        ShowGeneric();
+    }
+}
+
+void ShowDocumentUpdateFailure(std::exception_ptr failure)
+{
+    if (!failure)
+        return;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const XmlException& error) {
+        ShowXmlError(error);
+    } catch (...) {
+        ShowGeneric();
+    }
+}
+
+void ShowViewUpdateFailure(std::exception_ptr failure)
+{
+    if (failure)
+        ShowGeneric();
+}
+
+} // namespace qorv

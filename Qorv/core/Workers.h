@@ -1,0 +1,63 @@
+#pragma once
+// Long work (loading, saving, converting between a document and its XML) runs on a worker
+// thread while the GUI thread shows a modal progress dialog. The core states the work; the
+// runner that shows the dialog is installed by the program (tests use the default one, which
+// runs the work on the calling thread). A worker never touches a window: it reports progress
+// through an atomic, and the messages for its failures are shown on the GUI thread once it has
+// ended.
+
+#include <QString>
+
+#include <atomic>
+#include <exception>
+#include <functional>
+
+#include "Swf2Xml.h"
+
+namespace qorv {
+
+// Progress as a whole percentage: written by the worker, read by the GUI thread.
+class AtomicProgress : public xml2swf::IProgressReporter {
+public:
+    // The fraction times 100 with the fraction part dropped, kept within 0..100.
+    void OnProgress(double fraction) override;
+    int Percent() const { return percent_.load(std::memory_order_relaxed); }
+    void Reset() { percent_.store(0, std::memory_order_relaxed); }
+
+private:
+    std::atomic<int> percent_{0};
+};
+
+using WorkFunction = std::function<void(xml2swf::IProgressReporter& progress)>;
+
+class IWorkRunner {
+public:
+    virtual ~IWorkRunner() = default;
+    // Runs the work behind a progress dialog with the caption and returns once it has ended:
+    // null when it finished, otherwise what it threw. Called on the GUI thread.
+    virtual std::exception_ptr Run(const QString& caption, const WorkFunction& work) = 0;
+};
+
+// The runner in use; until one is installed, one that runs the work on the calling thread.
+IWorkRunner& WorkRunner();
+// Installs a runner (not owned; null puts the default back).
+void SetWorkRunner(IWorkRunner* runner);
+
+// The captions of the progress dialogs.
+QString LoadingCaption();
+QString SavingCaption();
+QString UpdatingViewCaption();
+QString UpdatingDocumentCaption();
+
+// The messages of failed work, shown through the prompts.
+// Loading a file: an XML file that does not read gives the reader's message; a file that
+// cannot be read "Cannot open <path>."; anything else the generic message.
+void ShowLoadFailure(std::exception_ptr failure);
+// Saving: "The file cannot be saved." for a file that cannot be written; otherwise generic.
+void ShowSaveFailure(std::exception_ptr failure);
+// Reading XML text into a document: the reader's message; otherwise generic.
+void ShowDocumentUpdateFailure(std::exception_ptr failure);
+// Making the XML text of a document: the generic message.
+void ShowViewUpdateFailure(std::exception_ptr failure);
+
+} // namespace qorv

@@ -1,0 +1,227 @@
+// The editor's speed and memory on the large movies the converter's benchmark builds from the
+// corpus, offscreen: a movie opened into the tag list and into the XML text view, a keystroke
+// in the text, the movie saved in the three forms, and the resident memory before it opened
+// and after its page closed; beside the converter's own load and SWF -> XML of the same movie.
+// Run by hand on a release build: EditorBench [corpus folder].
+//
+// "Longest stall" is the longest time the GUI thread went without serving its event loop
+// during a step (a timer asks every 10 ms): what a user sees as the window not repainting.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <malloc.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "BenchMovies.h"
+#include "Document.h"
+#include "DocumentViews.h"
+#include "FileCommands.h"
+#include "MovieXml.h"
+#include "Progress.h"
+#include "Swf2Xml.h"
+#include "SwfMovie.h"
+#include "XmlTextEditor.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+double RssMb()
+{
+    long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+// Samples the resident memory while a step runs and keeps the highest value.
+class PeakSampler {
+public:
+    PeakSampler() : thread_([this] {
+        while (!stop_.load()) {
+            peak_ = std::max(peak_.load(), RssMb());
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    })
+    {
+    }
+    double Stop()
+    {
+        stop_ = true;
+        thread_.join();
+        return std::max(peak_.load(), RssMb());
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<double> peak_{0};
+    std::thread thread_;
+};
+
+// Times a step on the GUI thread and the longest gap between two ticks of a 10 ms timer.
+struct Step {
+    double seconds = 0;
+    double stallMs = 0;
+};
+
+Step Measure(const std::function<void()>& work)
+{
+    QTimer tick;
+    QElapsedTimer last;
+    double longest = 0;
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, double(last.restart()));
+    });
+    last.start();
+    tick.start();
+    const auto start = Clock::now();
+    work();
+    Step step;
+    step.seconds = Seconds(start);
+    longest = std::max(longest, double(last.elapsed()));
+    step.stallMs = longest;
+    return step;
+}
+
+std::shared_ptr<qorv::Document> Load(const QString& path)
+{
+    qorv::guicommand::documentview::LoadFromFileCmd load(path);
+    load.Execute();
+    return load.GetDocument();
+}
+
+void Report(const qorvbench::Movie& movie, const QString& dir)
+{
+    const QString path = dir + QStringLiteral("/movie.swf");
+    std::ofstream(path.toStdString(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(movie.file.data()), long(movie.file.size()));
+
+    // The converter: the movie read, then written as XML pieces.
+    double consoleLoad = 1e30, consoleToXml = 1e30;
+    size_t xmlBytes = 0;
+    for (int run = 0; run < 3; ++run) {
+        const auto start = Clock::now();
+        libswf::SwfMovieSafe model;
+        const qorvbench::Bytes file = qorvbench::ReadFile(path.toStdString());
+        model.Parse(file.data(), file.size());
+        consoleLoad = std::min(consoleLoad, Seconds(start));
+        std::vector<std::string> pieces;
+        xml2swf::Swf2XmlContext context;
+        xml2swf::WriteMovieXmlPieces(nullptr, 0, context, pieces, model);
+        consoleToXml = std::min(consoleToXml, Seconds(start));
+        xmlBytes = 0;
+        for (const std::string& piece : pieces)
+            xmlBytes += piece.size();
+    }
+
+    malloc_trim(0);
+    const double before = RssMb();
+    std::printf("\n%s: %.1f MB SWF, %.1f MB XML; resident before it opens %.0f MB\n", movie.name.c_str(),
+                double(movie.file.size()) / 1e6, double(xmlBytes) / 1e6, before);
+    std::printf("  converter: load %.3f s, SWF -> XML %.3f s\n", consoleLoad, consoleToXml);
+
+    {
+        std::shared_ptr<qorv::Document> document;
+        qorv::app::DocumentViewList* list = nullptr;
+        const Step listStep = Measure([&] {
+            document = Load(path);
+            list = new qorv::app::DocumentViewList(document);
+            list->resize(900, 600);
+            list->show();
+            list->LoadFromDocument();
+            QApplication::processEvents();
+        });
+        std::printf("  tag list ready      %.3f s = %.2f x the converter's load   (longest stall %.0f ms)\n",
+                    listStep.seconds, listStep.seconds / consoleLoad, listStep.stallMs);
+        delete list;
+
+        for (const char* name : {"out.swf", "out.xml", "out.qorv"}) {
+            const QString target = dir + u'/' + QString::fromLatin1(name);
+            const Step save = Measure([&] { qorv::guicommand::documentview::SaveAsFileCmd(*document, target, false).Execute(); });
+            std::printf("  save as %-8s    %.3f s   (longest stall %.0f ms)\n", name, save.seconds, save.stallMs);
+        }
+    }
+    malloc_trim(0);
+    const double afterList = RssMb();
+
+    double peak = 0;
+    {
+        qorv::app::DocumentViewText* text = nullptr;
+        PeakSampler sampler;
+        const Step textStep = Measure([&] {
+            std::shared_ptr<qorv::Document> document = Load(path);
+            text = new qorv::app::DocumentViewText(document);
+            text->resize(900, 600);
+            text->show();
+            text->LoadFromDocument();
+            QApplication::processEvents();
+        });
+        peak = sampler.Stop() - before;
+        std::printf("  XML view ready      %.3f s = %.2f x the converter's SWF -> XML   (longest stall %.0f ms)\n",
+                    textStep.seconds, textStep.seconds / consoleToXml, textStep.stallMs);
+        std::printf("  XML view peak       %.0f MB above the start = %.2f x the XML bytes\n", peak,
+                    peak * 1e6 / double(std::max<size_t>(xmlBytes, 1)));
+
+        qorv::app::XmlTextEditor* editor = text->Editor();
+        editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(editor->LengthUtf8() / 2));
+        // A caret move followed by a repaint, at three depths into the text.
+        for (long at : {1000L, 10000000L, 100000000L}) {
+            if (at >= editor->LengthUtf8())
+                break;
+            editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(at));
+            editor->viewport()->repaint();
+            editor->SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(at + 3));
+            const auto start = Clock::now();
+            editor->viewport()->repaint();
+            std::printf("  caret moved at byte %-9ld repaint %.2f ms\n", at, Seconds(start) * 1000);
+        }
+        editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(editor->LengthUtf8() / 2));
+        QApplication::processEvents();
+        std::vector<double> keys;
+        for (int i = 0; i < 41; ++i) {
+            const auto start = Clock::now();
+            editor->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, 1UL, "x");
+            QApplication::processEvents();
+            keys.push_back(Seconds(start) * 1000);
+        }
+        std::sort(keys.begin(), keys.end());
+        std::printf("  keystroke (middle)  median %.2f ms, slowest %.2f ms\n", keys[keys.size() / 2], keys.back());
+        delete text;
+        QApplication::processEvents();
+    }
+    malloc_trim(0);
+    const double after = RssMb();
+    std::printf("  resident after the tag list closed %.0f MB, after the XML view closed %.0f MB (%+.0f%% of before)\n",
+                afterList, after, (after - before) * 100 / before);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    qorv::app::QtWorkRunner runner;
+    qorv::SetWorkRunner(&runner);
+    const std::filesystem::path corpus = argc > 1 ? argv[1] : "../shared/corpus";
+    const qorvbench::Workloads work = qorvbench::LoadWorkloads(corpus);
+    std::printf("machine: %ld cores; corpus: %zu movies\n", sysconf(_SC_NPROCESSORS_ONLN), work.corpus.size());
+    QTemporaryDir dir;
+    Report(work.media, dir.path());
+    Report(work.scripts, dir.path());
+    qorv::SetWorkRunner(nullptr);
+    return 0;
+}

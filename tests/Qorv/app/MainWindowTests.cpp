@@ -1,0 +1,518 @@
+// The editor's windows on the offscreen platform: started with and without a file, files
+// opened, dropped and reopened from the recent list, views switched, pages closed with each
+// answer, saves that fail, and the movie settings dialog.
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPointer>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <QtTest>
+
+#include <functional>
+
+#include "CommandTable.h"
+#include "Document.h"
+#include "DocumentTabs.h"
+#include "DocumentViews.h"
+#include "EditorFakes.h"
+#include "FileDialogs.h"
+#include "MainWindow.h"
+#include "SwfFormatFactory.h"
+#include "XmlTextEditor.h"
+
+using namespace qorv;
+using namespace qorv::app;
+
+namespace {
+
+class ScriptedFileDialogs : public IFileDialogs {
+public:
+    QStringList GetOpenFileNames(const QString&, const QString&) override
+    {
+        ++opened;
+        return openAnswer;
+    }
+    QString GetSaveFileName(const QString&, const QString& initialName, const QString&, const QString&) override
+    {
+        saveInitialNames << initialName;
+        return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
+    }
+    QStringList openAnswer;
+    QStringList saveAnswers;
+    QStringList saveInitialNames;
+    int opened = 0;
+};
+
+// Runs the action once the next modal dialog is up (polled, with a time-out).
+void WhenDialogShows(std::function<void(QDialog*)> act)
+{
+    auto* timer = new QTimer;
+    auto* deadline = new QElapsedTimer;
+    deadline->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, deadline, act] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog && dialog->objectName() != QLatin1String("progressDialog")) {
+            timer->stop();
+            timer->deleteLater();
+            delete deadline;
+            act(dialog);
+        } else if (deadline->elapsed() > 10000) {
+            timer->stop();
+            timer->deleteLater();
+            delete deadline;
+        }
+    });
+    timer->start(10);
+}
+
+// Replaces the whole text as a user's edit would (one step the editor can undo).
+void TypeText(XmlTextEditor* editor, const QString& text)
+{
+    editor->selectAll();
+    editor->replaceSelectedText(text);
+}
+
+QString WriteDocument(const QString& path, int labels)
+{
+    Document document(path);
+    for (int i = 0; i < labels; ++i)
+        document.AppendTag(std::make_shared<SwfTagWrapper>(
+            XmlTextToTag(QStringLiteral("<FrameLabel Name=\"l%1\" IsAnchor=\"false\"/>").arg(i))));
+    SaveDocument(document, nullptr);
+    return path;
+}
+
+} // namespace
+
+class MainWindowTests : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<test::ScriptedPrompts> prompts_;
+    std::unique_ptr<ScriptedFileDialogs> dialogs_;
+    std::unique_ptr<MainWindow> window_;
+
+    DocumentTabs* Tabs() const { return window_->Tabs(); }
+    QString Title(int index) const { return Tabs()->PageTitle(index); }
+    void Run(int id) { window_->RunCommand(id); }
+    void Start(const QString& path)
+    {
+        window_ = std::make_unique<MainWindow>(path);
+        window_->show();
+        window_->OpenStartFile();
+    }
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+    DocumentViewText* TextView() const { return qobject_cast<DocumentViewText*>(Tabs()->ActiveView()); }
+    DocumentViewList* ListView() const { return qobject_cast<DocumentViewList*>(Tabs()->ActiveView()); }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.filePath(QStringLiteral("settings")));
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.filePath(QStringLiteral("settings")));
+    }
+
+    void init()
+    {
+        EditorSettings()->clear();
+        prompts_ = std::make_unique<test::ScriptedPrompts>();
+        dialogs_ = std::make_unique<ScriptedFileDialogs>();
+        SetFileDialogs(dialogs_.get());
+    }
+
+    void cleanup()
+    {
+        if (window_) {
+            prompts_->answers = {PromptAnswer::No, PromptAnswer::No, PromptAnswer::No, PromptAnswer::No};
+            window_->close();
+        }
+        window_.reset();
+        SetFileDialogs(nullptr);
+        prompts_.reset();
+    }
+
+    void commandLinePathIsTrimmedOfBlanksAndQuotes()
+    {
+        QCOMPARE(TrimCommandLinePath(QStringLiteral(" \"/m/a b.swf\" ")), QStringLiteral("/m/a b.swf"));
+        QCOMPARE(TrimCommandLinePath(QStringLiteral("\"\"")), QString());
+        QCOMPARE(TrimCommandLinePath(QStringLiteral("/m/a.swf /m/b.swf")), QStringLiteral("/m/a.swf /m/b.swf"));
+    }
+
+    void startsWithoutAPathOnANewDocumentAndNewAddsMore()
+    {
+        Start(QString());
+        QCOMPARE(Tabs()->count(), 1);
+        QVERIFY(Title(0).startsWith(QStringLiteral("Untitled")));
+        QVERIFY(TextView());
+        Run(kCmdNew);
+        Run(kCmdNew);
+        QCOMPARE(Tabs()->count(), 3);
+        QVERIFY(Title(1).startsWith(QStringLiteral("Untitled-")));
+        QVERIFY(Title(1) != Title(2));
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(Tabs()->PageView(i)->GetKind(), int(kViewText));
+        QCOMPARE(window_->windowTitle(), QStringLiteral("Qorv [%1]").arg(Tabs()->ActiveView()->GetPath()));
+        QVERIFY(window_->Action(kCmdCheckXml)->isEnabled());
+        QVERIFY(!window_->Action(kCmdMovieSettings)->isEnabled());
+        QVERIFY(window_->Action(kCmdShowXml)->isChecked());
+        QVERIFY(window_->findChild<QLabel*>(QStringLiteral("statusText"))->text().startsWith(QStringLiteral("Line: 1")));
+        QVERIFY(prompts_->shown.empty());
+    }
+
+    void startsWithAFileAndWithAMissingOne()
+    {
+        const QString path = WriteDocument(Path(QStringLiteral("start.xml")), 3);
+        Start(path);
+        QCOMPARE(Tabs()->count(), 1);
+        QCOMPARE(Title(0), QStringLiteral("start.xml"));
+        QCOMPARE(window_->windowTitle(), QStringLiteral("Qorv [%1]").arg(path));
+        QVERIFY(TextView()->Editor()->text().contains(QStringLiteral("Name=\"l2\"")));
+        QCOMPARE(window_->RecentList().Entries().front(), path);
+        window_->close();
+        window_.reset();
+
+        Start(Path(QStringLiteral("missing.swf")));
+        QCOMPARE(Tabs()->count(), 1);
+        QVERIFY(Title(0).startsWith(QStringLiteral("Untitled")));
+        QVERIFY(prompts_->shown.empty());
+    }
+
+    void withoutAPageOnlyTheFileAndHelpCommandsAreUsable()
+    {
+        Start(QString());
+        Run(kCmdClose);
+        QCOMPARE(Tabs()->count(), 0);
+        QCOMPARE(window_->windowTitle(), QStringLiteral("Qorv"));
+        for (int id : {kCmdSave, kCmdSaveAs, kCmdPlay, kCmdUndo, kCmdCut, kCmdPaste, kCmdCheckXml, kCmdClose,
+                       kCmdShowXml, kCmdMovieSettings})
+            QVERIFY2(!window_->Action(id)->isEnabled(), qPrintable(QString::number(id)));
+        for (int id : {kCmdNew, kCmdOpen, kCmdExit, kCmdAbout})
+            QVERIFY(window_->Action(id)->isEnabled());
+        QVERIFY(!window_->Action(kCmdShowXml)->isChecked());
+        Run(kCmdPlay); // nothing to play, nothing happens
+        QVERIFY(prompts_->shown.empty());
+    }
+
+    void opensEachFileTypeAndStopsAtTheFirstThatFails()
+    {
+        Start(QString());
+        const QString xml = WriteDocument(Path(QStringLiteral("a.xml")), 2);
+        const QString swf = WriteDocument(Path(QStringLiteral("b.swf")), 3);
+        const QString qorv = WriteDocument(Path(QStringLiteral("c.qorv")), 4);
+        dialogs_->openAnswer = {xml, swf, qorv};
+        Run(kCmdOpen);
+        QCOMPARE(Tabs()->count(), 4);
+        QCOMPARE(Title(1), QStringLiteral("a.xml"));
+        QCOMPARE(Title(2), QStringLiteral("b.swf"));
+        QCOMPARE(Title(3), QStringLiteral("c.qorv"));
+        QCOMPARE(Tabs()->PageView(3)->GetDocument()->tags.size(), size_t(4));
+        QCOMPARE(window_->RecentList().Entries(), (std::vector<QString>{qorv, swf, xml}));
+
+        QFile bad(Path(QStringLiteral("bad.xml")));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("<Movie><oops></Movie>");
+        bad.close();
+        dialogs_->openAnswer = {xml, bad.fileName(), swf};
+        Run(kCmdOpen);
+        QCOMPARE(Tabs()->count(), 5); // the first opened, the second failed, the third was not tried
+        QCOMPARE(prompts_->shown.size(), size_t(1));
+        QCOMPARE(prompts_->shown[0].caption, QStringLiteral("XML error"));
+    }
+
+    void switchesViewsAndRefusesTextThatDoesNotRead()
+    {
+        Start(WriteDocument(Path(QStringLiteral("switch.xml")), 3));
+        Run(kCmdShowList);
+        QVERIFY(ListView());
+        QCOMPARE(ListView()->Table()->model()->rowCount(), 3);
+        QCOMPARE(ListView()->Table()->model()->index(1, 1).data().toString(), QStringLiteral("Name=\"l1\" IsAnchor=\"false\""));
+        QVERIFY(window_->Action(kCmdShowList)->isChecked());
+        QVERIFY(window_->Action(kCmdMovieSettings)->isEnabled());
+        QVERIFY(!window_->Action(kCmdCheckXml)->isEnabled());
+        QVERIFY(!Title(0).startsWith(u'*'));
+
+        Run(kCmdShowXml);
+        QVERIFY(TextView());
+        XmlTextEditor* editor = TextView()->Editor();
+        QString text = editor->text();
+        text.replace(QStringLiteral("Name=\"l1\""), QStringLiteral("Name=\"changed\""));
+        TypeText(editor, text);
+        QTRY_VERIFY(Title(0).startsWith(u'*'));
+        Run(kCmdShowList);
+        QVERIFY(ListView());
+        QVERIFY(Title(0).startsWith(u'*')); // the changes are carried to the new view
+        QCOMPARE(ListView()->Table()->model()->index(1, 1).data().toString(),
+                 QStringLiteral("Name=\"changed\" IsAnchor=\"false\""));
+
+        Run(kCmdShowXml);
+        editor = TextView()->Editor();
+        TypeText(editor, QStringLiteral("<Movie>\n<ShowFrame/>\n<Broken>\n</Movie>\n"));
+        Run(kCmdShowList);
+        QVERIFY(TextView()); // no switch
+        QCOMPARE(prompts_->shown.size(), size_t(1));
+        QCOMPARE(prompts_->shown[0].caption, QStringLiteral("XML error"));
+        QVERIFY(editor->CaretLine() >= 3);
+        QCOMPARE(Tabs()->ActiveView()->GetDocument()->tags.size(), size_t(3)); // the document as it was
+    }
+
+    void listEditsMarkThePageAndUndoRestoresIt()
+    {
+        Start(WriteDocument(Path(QStringLiteral("edit.swf")), 5));
+        Run(kCmdShowList);
+        QTableView* table = ListView()->Table();
+        QVERIFY(!window_->Action(kCmdClear)->isEnabled());
+        table->selectRow(2);
+        QVERIFY(window_->Action(kCmdClear)->isEnabled());
+        Run(kCmdClear);
+        QCOMPARE(table->model()->rowCount(), 4);
+        QVERIFY(Title(0).startsWith(u'*'));
+        QVERIFY(window_->Action(kCmdUndo)->isEnabled());
+        Run(kCmdUndo);
+        QCOMPARE(table->model()->rowCount(), 5);
+        QVERIFY(!Title(0).startsWith(u'*'));
+        QVERIFY(window_->Action(kCmdRedo)->isEnabled());
+        table->selectRow(0);
+        Run(kCmdCopy);
+        table->selectRow(4);
+        Run(kCmdPaste);
+        QCOMPARE(table->model()->rowCount(), 6);
+        QCOMPARE(table->model()->index(5, 1).data().toString(), QStringLiteral("Name=\"l0\" IsAnchor=\"false\""));
+        QVERIFY(!window_->Action(kCmdRedo)->isEnabled());
+    }
+
+    void closeAsksForChangedPagesAndHonoursEachAnswer()
+    {
+        Start(WriteDocument(Path(QStringLiteral("close.swf")), 3));
+        Run(kCmdShowList);
+        auto dirty = [this] {
+            ListView()->Table()->selectRow(0);
+            Run(kCmdClear);
+        };
+        dirty();
+        prompts_->answers = {PromptAnswer::Cancel};
+        Run(kCmdClose);
+        QCOMPARE(Tabs()->count(), 1);
+
+        prompts_->answers = {PromptAnswer::Yes}; // then the save dialog is cancelled
+        Run(kCmdClose);
+        QCOMPARE(Tabs()->count(), 1);
+        QCOMPARE(dialogs_->saveInitialNames.last(), QStringLiteral("close"));
+
+        const QString saved = Path(QStringLiteral("closed.xml"));
+        prompts_->answers = {PromptAnswer::Yes};
+        dialogs_->saveAnswers = {saved};
+        Run(kCmdClose);
+        QCOMPARE(Tabs()->count(), 0);
+        QVERIFY(QFile::exists(saved));
+        QCOMPARE(window_->RecentList().Entries().front(), saved);
+    }
+
+    void closeOthersKeepsTheActivePageAndStopsAtCancel()
+    {
+        Start(QString());
+        for (int i = 0; i < 4; ++i)
+            Run(kCmdNew);
+        Tabs()->setCurrentIndex(2);
+        const QString active = Title(2);
+        // The fourth page holds a change; Cancel keeps it and stops the loop.
+        Tabs()->PageView(3)->SetModified(true);
+        prompts_->answers = {PromptAnswer::Cancel};
+        Run(kCmdCloseOthers);
+        QCOMPARE(Title(0), active);
+        QCOMPARE(Tabs()->count(), 3);
+        Tabs()->setCurrentIndex(0);
+        prompts_->answers = {PromptAnswer::No};
+        Run(kCmdCloseOthers);
+        QCOMPARE(Tabs()->count(), 1);
+        QCOMPARE(Title(0), active);
+    }
+
+    void aSaveThatFailsKeepsTheMarkAndTheNames()
+    {
+        const QString folder = Path(QStringLiteral("locked"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = WriteDocument(folder + QStringLiteral("/m.xml"), 3);
+        Start(path);
+        Run(kCmdShowList);
+        ListView()->Table()->selectRow(1);
+        Run(kCmdClear);
+        QVERIFY(Title(0).startsWith(u'*'));
+
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        QFile probe(folder + QStringLiteral("/probe"));
+        const bool readOnlyHolds = !probe.open(QIODevice::WriteOnly);
+        if (!readOnlyHolds) {
+            // This user writes into read-only folders: make the file's place unwritable another
+            // way, a folder where the file should be.
+            probe.remove();
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QDir().mkdir(path));
+        }
+        Run(kCmdSave);
+        QVERIFY(Title(0).startsWith(u'*'));
+        QCOMPARE(prompts_->shown.size(), size_t(1));
+        QCOMPARE(prompts_->shown[0].text, QStringLiteral("The file cannot be saved."));
+        QVERIFY(ListView()->CanUndo());
+
+        dialogs_->saveAnswers = {Path(QStringLiteral("nowhere/at/all.swf"))};
+        Run(kCmdSaveAs);
+        QCOMPARE(Title(0), QStringLiteral("*m.xml"));
+        QCOMPARE(Tabs()->ActiveView()->GetPath(), path);
+        QCOMPARE(window_->RecentList().Entries().size(), size_t(1));
+
+        prompts_->answers = {PromptAnswer::Yes};
+        dialogs_->saveAnswers = {Path(QStringLiteral("nowhere/again.swf"))};
+        Run(kCmdClose);
+        QCOMPARE(Tabs()->count(), 1); // a close answered Yes keeps a page whose save failed
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void saveOfTextWhoseXmlFailsWritesNothing()
+    {
+        const QString path = WriteDocument(Path(QStringLiteral("text.xml")), 2);
+        Start(path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        TypeText(TextView()->Editor(), QStringLiteral("<Movie>\n<Nope>\n</Movie>"));
+        Run(kCmdSave);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        QVERIFY(Title(0).startsWith(u'*'));
+        QCOMPARE(prompts_->shown.size(), size_t(1));
+    }
+
+    void droppedFilesOpenTheFirstLast()
+    {
+        Start(QString());
+        QList<QUrl> urls;
+        for (const char* name : {"d1.xml", "d2.xml", "d3.xml"})
+            urls << QUrl::fromLocalFile(WriteDocument(Path(QString::fromLatin1(name)), 1));
+        QMimeData data;
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window_.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window_.get(), &drop);
+        QCOMPARE(Tabs()->count(), 4);
+        QCOMPARE(Title(1), QStringLiteral("d3.xml"));
+        QCOMPARE(Title(3), QStringLiteral("d1.xml"));
+        QCOMPARE(Tabs()->currentIndex(), 3);
+    }
+
+    void recentListFollowsOpensAndDropsFilesThatFail()
+    {
+        const QString first = WriteDocument(Path(QStringLiteral("r1.xml")), 1);
+        const QString second = WriteDocument(Path(QStringLiteral("r2.xml")), 1);
+        Start(first);
+        dialogs_->openAnswer = {second};
+        Run(kCmdOpen);
+        QMenu* recent = window_->RecentMenu();
+        QCOMPARE(recent->actions().size(), 2);
+        QCOMPARE(recent->actions().at(0)->text(), QStringLiteral("&1 %1").arg(second));
+        QCOMPARE(recent->actions().at(1)->text(), QStringLiteral("&2 %1").arg(first));
+
+        QVERIFY(QFile::remove(first));
+        recent->actions().at(1)->trigger();
+        QCOMPARE(prompts_->shown.size(), size_t(1));
+        QCOMPARE(recent->actions().size(), 1);
+        QCOMPARE(Tabs()->count(), 2);
+
+        recent->actions().at(0)->trigger(); // opens again and stays first
+        QCOMPARE(Tabs()->count(), 3);
+        QCOMPARE(window_->RecentList().Entries(), (std::vector<QString>{second}));
+        window_->close();
+        window_.reset();
+
+        FilesRecentList stored;
+        stored.Read(*EditorSettings());
+        QCOMPARE(stored.Entries(), (std::vector<QString>{second}));
+        QString folder;
+        QVERIFY(!ReadLastUsedFolder(*EditorSettings(), folder)); // the first run has no settings group yet
+        Start(second);
+        QVERIFY(ReadLastUsedFolder(*EditorSettings(), folder));
+        QCOMPARE(folder, dir_.path() + u'/');
+    }
+
+    void movieSettingsAcceptAndRefuse()
+    {
+        Start(WriteDocument(Path(QStringLiteral("settings.swf")), 1));
+        Run(kCmdShowList);
+        std::shared_ptr<Document> document = Tabs()->ActiveView()->GetDocument();
+
+        bool beeped = false;
+        WhenDialogShows([&](QDialog* dialog) {
+            dialog->findChild<QLineEdit*>(QStringLiteral("control1007"))->setText(QStringLiteral("6"));
+            dialog->findChild<QLineEdit*>(QStringLiteral("control1010"))->setText(QStringLiteral("tall"));
+            dialog->accept(); // refused: the height does not read
+            beeped = dialog->isVisible();
+            dialog->reject();
+        });
+        Run(kCmdMovieSettings);
+        QVERIFY(beeped);
+        QCOMPARE(document->header.version, 10);
+
+        WhenDialogShows([](QDialog* dialog) {
+            dialog->findChild<QLineEdit*>(QStringLiteral("control1007"))->setText(QStringLiteral("6"));
+            dialog->findChild<QLineEdit*>(QStringLiteral("control1011"))->setText(QStringLiteral(" 12.5 "));
+            dialog->accept();
+        });
+        Run(kCmdMovieSettings);
+        QCOMPARE(document->header.version, 6);
+        QCOMPARE(document->header.frameRate, 12.5f);
+        QVERIFY(window_->findChild<QLabel*>(QStringLiteral("movieSummary"))->text().contains(QStringLiteral("Frame rate: 12.5")));
+        QVERIFY(Title(0).startsWith(u'*'));
+    }
+
+    void controlsHaveAnIdAndANameAScreenReaderReads()
+    {
+        Start(QString());
+        Run(kCmdNew);
+        auto nameOf = [](QObject* object) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
+            return face ? face->text(QAccessible::Name) : QString();
+        };
+        QVERIFY(!nameOf(TextView()->Editor()).isEmpty());
+        Run(kCmdShowList);
+        QVERIFY(!nameOf(ListView()->Table()).isEmpty());
+        QCOMPARE(ListView()->Table()->model()->headerData(0, Qt::Horizontal, Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("Tags"));
+        for (const char* name : {"documentTabs", "statusText", "toolBar", "toolbar57601", "toolbar32900", "menuFile",
+                                 "menuRecent", "movieSummary"}) {
+            QWidget* widget = window_->findChild<QWidget*>(QString::fromLatin1(name));
+            QVERIFY2(widget, name);
+            QVERIFY2(!nameOf(widget).isEmpty() || !widget->accessibleName().isEmpty(), name);
+        }
+        for (const CommandInfo& info : Commands())
+            QVERIFY(window_->findChild<QAction*>(CommandObjectName(info.id)));
+    }
+
+    void aNormalCloseEndsTheEventLoopWithStatusZero()
+    {
+        Start(QString());
+        QTimer::singleShot(0, window_.get(), [this] { window_->close(); });
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(!window_->isVisible());
+    }
+};
+
+QTEST_MAIN(MainWindowTests)
+#include "MainWindowTests.moc"

@@ -1,0 +1,367 @@
+// The Document: file types, untitled names, load and save of the three file types, the
+// conversions to and from movie XML, and the ranges of wrapper inserts and erases.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <filesystem>
+
+#include "CoreTestSupport.h"
+#include "Document.h"
+#include "FileUtils.h"
+#include "ProjectArchive.h"
+#include "SwfTags.h"
+
+namespace {
+
+using namespace qorv;
+using namespace libswf;
+namespace fs = std::filesystem;
+
+const char* const kTwoTags =
+    "<Movie SwfVersion=\"9\" Width=\"320\" Height=\"240\" FrameRate=\"29.97\" IsCompressed=\"false\">"
+    "\n    <SetBackgroundColor Color=\"ff000000\" />\n    <ShowFrame />\n</Movie>";
+
+std::string XmlOf(const Document& document)
+{
+    std::string text;
+    DocumentToXmlUtf8(text, document, nullptr);
+    return text;
+}
+
+std::unique_ptr<Document> DocumentOf(const char* xml)
+{
+    auto document = std::make_unique<Document>(QStringLiteral("/nowhere.xml"));
+    XmlToDocument(nullptr, *document, QString::fromUtf8(xml));
+    return document;
+}
+
+TEST(DocumentFileType, ByExtensionInAnyCase)
+{
+    struct Case {
+        const char16_t* path;
+        int type;
+    } cases[] = {
+        {u"MOVIE.SWF", kFileTypeSwf}, {u"/a/a.Xml", kFileTypeXml}, {u"b.QORV", kFileTypeProject},
+        {u"archive.zip", kFileTypeNone}, {u"/a.swf/file", kFileTypeNone}, {u"noextension", kFileTypeNone},
+        {u"", kFileTypeNone}, {u"x.swf.bak", kFileTypeNone}, {u".swf", kFileTypeSwf},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetDocumentFileType(QString::fromUtf16(c.path)), c.type) << QString::fromUtf16(c.path).toStdString();
+}
+
+TEST(Document, UntitledNamesCountUpAndOtherFilesOpenAsNewDocuments)
+{
+    const QString first = MakeUntitledName();
+    ASSERT_TRUE(first == u"Untitled.swf" || first.startsWith(u"Untitled-"));
+    const int n = first == u"Untitled.swf" ? 0 : first.mid(9).chopped(4).toInt();
+    EXPECT_EQ(NewDocument()->path, QStringLiteral("Untitled-%1.swf").arg(n + 1));
+    auto other = LoadDocument(QStringLiteral("notes.txt"), nullptr);
+    EXPECT_EQ(other->path, QStringLiteral("Untitled-%1.swf").arg(n + 2));
+    EXPECT_TRUE(other->tags.empty());
+    EXPECT_EQ(other->header.version, 10);
+    EXPECT_EQ(other->header.width, 550);
+    EXPECT_EQ(other->header.height, 400);
+    EXPECT_EQ(other->header.frameRate, 25.0f);
+    EXPECT_TRUE(other->header.compressed);
+}
+
+TEST(Document, SwfHeaderInPixels)
+{
+    QTemporaryDir dir;
+    struct Case {
+        int32_t xmin, xmax, ymin, ymax;
+        int width, height;
+    } cases[] = {{0, 11000, 0, 8000, 550, 400}, {0, 30, 0, -30, 1, -1}, {-20, 19, 100, 139, 1, 1}};
+    for (const Case& c : cases) {
+        SwfMovieSafe movie(8, 0, 0, 12.5f, false);
+        movie.frameSize = SwfRect{c.xmin, c.ymin, c.xmax, c.ymax};
+        movie.tags.AddTag(std::make_shared<SwfShowFrame>(), false);
+        const QString path = dir.filePath(QStringLiteral("m.swf"));
+        movie.SaveToFile(path.toStdString(), 0);
+        auto document = LoadDocument(path, nullptr);
+        EXPECT_EQ(document->header.width, c.width);
+        EXPECT_EQ(document->header.height, c.height);
+        EXPECT_EQ(document->header.version, 8);
+        EXPECT_EQ(document->header.frameRate, 12.5f);
+        EXPECT_FALSE(document->header.compressed);
+        ASSERT_EQ(document->tags.size(), 1u);
+        EXPECT_EQ(document->tags[0]->GetTag()->GetCode(), SwfTag::ShowFrame);
+    }
+}
+
+TEST(Document, LoadFailuresThrowTheirExceptions)
+{
+    QTemporaryDir dir;
+    auto write = [&](const char* name, const std::string& text) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        qorvtest::WriteAll(path, text);
+        return path;
+    };
+    EXPECT_THROW(LoadDocument(write("empty.xml", ""), nullptr), FileLoadException);
+    EXPECT_THROW(LoadDocument(dir.filePath(QStringLiteral("missing.xml")), nullptr), FileLoadException);
+    EXPECT_THROW(LoadDocument(write("bad.swf", "FWS junk"), nullptr), FileLoadException);
+    EXPECT_THROW(LoadDocument(dir.filePath(QStringLiteral("missing.swf")), nullptr), FileLoadException);
+    try {
+        LoadDocument(write("unclosed.xml", "<Movie>"), nullptr);
+        ADD_FAILURE() << "no exception";
+    } catch (const FileXmlException& e) {
+        EXPECT_EQ(e.GetPath(), dir.filePath(QStringLiteral("unclosed.xml")));
+        EXPECT_EQ(e.GetLine(), 1);
+        EXPECT_FALSE(e.GetDescription().isEmpty());
+    }
+    try {
+        LoadDocument(write("nomovie.xml", "<ShowFrame/>"), nullptr);
+        ADD_FAILURE() << "no exception";
+    } catch (const FileXmlException& e) {
+        EXPECT_EQ(e.GetLine(), -1);
+        EXPECT_FALSE(e.GetDescription().isEmpty()); // well-formed without a Movie is an error
+    }
+}
+
+TEST(Document, XmlOfADocumentWithoutTags)
+{
+    Document document;
+    EXPECT_EQ(XmlOf(document),
+              "<Movie SwfVersion=\"10\" Width=\"550\" Height=\"400\" FrameRate=\"25\" IsCompressed=\"true\">\n</Movie>");
+    QString text;
+    DocumentToXml(text, document, nullptr);
+    EXPECT_EQ(text.toStdString(), XmlOf(document));
+    EXPECT_EQ(MakeMovieHeader(10, -5, 400, 0, false),
+              u"<Movie SwfVersion=\"10\" Width=\"-5\" Height=\"400\" FrameRate=\"0\" IsCompressed=\"false\">");
+}
+
+TEST(ConversionTargets, TextTargetAndReplaceAll)
+{
+    // The text target collects what the tag-list writer hands it and ends with the footer.
+    auto document = DocumentOf(kTwoTags);
+    libswf::SwfMovieSafe movie;
+    AppendTagsToMovie(movie, document->tags, nullptr);
+    QString text = MakeMovieHeader(9, 320, 240, 29.97f, false);
+    {
+        Swf2XmlConversionTarget target(&text);
+        xml2swf::Swf2XmlContext ctx;
+        xml2swf::WriteTagListXml(nullptr, &target, ctx, movie, 1);
+    }
+    QString expected;
+    DocumentToXml(expected, *document, nullptr);
+    EXPECT_EQ(text, expected);
+
+    QString indented = QStringLiteral("<a><b/><c/></a>");
+    EXPECT_TRUE(ReplaceAll(1, indented, u"<", u"  <"));
+    EXPECT_EQ(indented, u"<a>  <b/>  <c/>  </a>");
+    EXPECT_FALSE(ReplaceAll(0, indented, u"", u"x")); // an empty pattern would never end
+    EXPECT_FALSE(ReplaceAll(100, indented, u"a", u"x"));
+    EXPECT_EQ(indented, u"<a>  <b/>  <c/>  </a>");
+}
+
+TEST(Document, FrameRateKeepsItsValueThroughXmlAndGoesToTheSwfInFixedPoint)
+{
+    auto document = DocumentOf(kTwoTags);
+    EXPECT_EQ(document->header.frameRate, 29.97f);
+    auto again = DocumentOf(XmlOf(*document).c_str());
+    EXPECT_EQ(again->header.frameRate, 29.97f); // not 29
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rate.swf"));
+    SaveSwfDocument(*document, path, nullptr);
+    const std::string bytes = qorvtest::ReadAll(path);
+    ASSERT_GT(bytes.size(), 20u);
+    // FWS, version, length, the 5-bit rectangle of 4 x 15 bits (9 bytes), then the rate.
+    EXPECT_EQ(uint8_t(bytes[17]), 29);
+    EXPECT_EQ(uint8_t(bytes[16]), uint8_t(0.97 * 256));
+}
+
+TEST(Document, XmlToDocumentChangesNothingUnlessAllOfTheTextReads)
+{
+    auto document = DocumentOf(kTwoTags);
+    const std::string before = XmlOf(*document);
+    auto held = document->tags; // a view's copy of the wrappers
+    std::string deep = "<Movie SwfVersion=\"10\" Width=\"1\" Height=\"1\" FrameRate=\"1\" IsCompressed=\"true\">";
+    for (int i = 0; i <= kMaxNestingDepth; ++i)
+        deep += "<DefineSprite SpriteId=\"1\">";
+    for (int i = 0; i <= kMaxNestingDepth; ++i)
+        deep += "</DefineSprite>";
+    deep += "</Movie>";
+    struct Case {
+        const char* what;
+        std::string text;
+        bool xmlError;
+    } cases[] = {
+        {"not well-formed", "<Movie SwfVersion=\"3\"><ShowFrame>", true},
+        {"no Movie element", "<Film SwfVersion=\"3\"><ShowFrame/></Film>", true},
+        {"a tag reader fails", deep, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.xmlError)
+            EXPECT_THROW(XmlToDocument(nullptr, *document, QString::fromStdString(c.text)), XmlException);
+        else
+            EXPECT_ANY_THROW(XmlToDocument(nullptr, *document, QString::fromStdString(c.text)));
+        EXPECT_EQ(XmlOf(*document), before);
+        EXPECT_EQ(document->tags, held);
+    }
+    XmlToDocument(nullptr, *document, QString());
+    EXPECT_TRUE(document->tags.empty());
+    EXPECT_EQ(document->header.version, 9); // an empty text keeps the header
+
+    std::string utf8 = kTwoTags;
+    XmlToDocumentUtf8(nullptr, *document, utf8.data());
+    EXPECT_EQ(XmlOf(*document), before);
+}
+
+TEST(Document, SavesLoadBackAndAFailedSaveLeavesTheOldFile)
+{
+    QTemporaryDir dir;
+    auto document = DocumentOf(kTwoTags);
+    document->header.frameRate = 24.0f; // a rate the .swf holds exactly
+    const std::string xml = XmlOf(*document);
+    for (const char* name : {"m.xml", "m.swf", "m.qorv"}) {
+        SCOPED_TRACE(name);
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        SaveDocumentAs(*document, path, nullptr, false);
+        EXPECT_EQ(document->path, u"/nowhere.xml");
+        auto loaded = LoadDocument(path, nullptr);
+        EXPECT_EQ(loaded->path, path);
+        EXPECT_EQ(XmlOf(*loaded), xml);
+    }
+    EXPECT_EQ(qorvtest::ReadAll(dir.filePath(QStringLiteral("m.xml"))), xml); // no declaration, no BOM
+
+    // A tag whose XML cannot be written, and a frame rate the file cannot hold.
+    auto sound = std::make_shared<SwfDefineSound>();
+    sound->Format.size = 7;
+    auto unwritable = DocumentOf(kTwoTags);
+    unwritable->AppendTag(std::make_shared<SwfTagWrapper>(sound));
+    auto badRate = DocumentOf(kTwoTags);
+    badRate->header.frameRate = 1000.0f;
+    const std::vector<std::pair<Document*, const char*>> failing = {
+        {unwritable.get(), "m.xml"}, {unwritable.get(), "m.qorv"}, {badRate.get(), "m.swf"}};
+    for (auto [failingDocument, name] : failing) {
+        SCOPED_TRACE(name);
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        const std::string old = qorvtest::ReadAll(path);
+        failingDocument->path = path;
+        EXPECT_ANY_THROW(SaveDocument(*failingDocument, nullptr));
+        EXPECT_EQ(qorvtest::ReadAll(path), old);
+        EXPECT_THROW(SaveDocumentAs(*failingDocument, path, nullptr, true), FileSaveException);
+        EXPECT_EQ(qorvtest::ReadAll(path), old);
+    }
+    // Nothing but the three files.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              (QStringList{"m.qorv", "m.swf", "m.xml"}));
+}
+
+TEST(Document, SaveAsKeepsOrRestoresThePath)
+{
+    QTemporaryDir dir;
+    Document document(QStringLiteral("/old.swf"));
+    const QString target = dir.filePath(QStringLiteral("new.swf"));
+    SaveDocumentAs(document, target, nullptr, true);
+    EXPECT_EQ(document.path, target);
+    const QString bad = dir.filePath(QStringLiteral("no/such/folder.swf"));
+    EXPECT_THROW(SaveDocumentAs(document, bad, nullptr, false), FileSaveException);
+    EXPECT_EQ(document.path, target);
+    try {
+        SaveDocumentAs(document, bad, nullptr, true);
+        ADD_FAILURE() << "no exception";
+    } catch (const FileSaveException& e) {
+        EXPECT_EQ(e.GetPath(), bad);
+    }
+    EXPECT_EQ(document.path, bad); // kept although the save failed
+    document.path = dir.filePath(QStringLiteral("x.txt"));
+    EXPECT_THROW(SaveDocument(document, nullptr), FileSaveException);
+}
+
+TEST(Document, ProjectArchivesLoadTheirFirstEntryAndRefuseHostileOnes)
+{
+    QTemporaryDir dir;
+    qorvtest::PrivateTempFolder temp;
+    const std::string xml = XmlOf(*DocumentOf(kTwoTags));
+    auto archive = [&](const char* name, std::vector<std::pair<std::string, std::string>> entries) {
+        std::vector<ZipMemoryEntry> zipEntries;
+        for (auto& [entryName, data] : entries)
+            zipEntries.push_back({entryName, data, QDateTime::currentDateTime()});
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(WriteZipEntries(path, zipEntries));
+        return path;
+    };
+    auto other = LoadDocument(archive("other.qorv", {{"movie.xml", xml}, {"notes.txt", "x"}}), nullptr);
+    EXPECT_EQ(XmlOf(*other), xml);
+    EXPECT_EQ(other->path, dir.filePath(QStringLiteral("other.qorv")));
+    EXPECT_THROW(LoadDocument(archive("twice.qorv", {{"data.xml", xml}, {"data.xml", xml}}), nullptr),
+                 FileLoadException);
+    EXPECT_THROW(LoadDocument(archive("unsafe.qorv", {{"../data.xml", xml}}), nullptr), FileLoadException);
+    qorvtest::WriteAll(dir.filePath(QStringLiteral("junk.qorv")), "PK\x03\x04 not really");
+    EXPECT_THROW(LoadDocument(dir.filePath(QStringLiteral("junk.qorv")), nullptr), FileLoadException);
+    EXPECT_THROW(LoadDocument(archive("bad.qorv", {{"data.xml", "<Movie>"}}), nullptr), FileXmlException);
+    // Loads and saves of projects leave nothing in the temporary folder or beside the archive.
+    Document saved(dir.filePath(QStringLiteral("saved.qorv")));
+    SaveDocument(saved, nullptr);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("data.xml"))));
+    EXPECT_EQ(temp.Entries(), QStringList());
+}
+
+TEST(Document, WrapperTextsAndSetXml)
+{
+    auto document = DocumentOf(kTwoTags);
+    SwfTagWrapper& background = *document->tags[0];
+    background.UpdateTexts();
+    EXPECT_EQ(background.GetElementName(), u"SetBackgroundColor");
+    EXPECT_EQ(background.GetAttributeText(), u"Color=\"ff000000\"");
+    EXPECT_FALSE(background.HasTextError());
+
+    auto sound = std::make_shared<SwfDefineSound>();
+    sound->Format.size = 7;
+    SwfTagWrapper broken(sound);
+    broken.UpdateTexts();
+    EXPECT_TRUE(broken.HasTextError());
+    EXPECT_EQ(broken.GetElementName(), u"DefineSound"); // the row still shows the tag
+    EXPECT_FALSE(broken.GetAttributeText().isEmpty());
+
+    const SwfTagPtr old = background.GetTag();
+    EXPECT_FALSE(background.SetXml(QStringLiteral("<NotATag/>")));
+    EXPECT_EQ(background.GetTag(), old);
+    ASSERT_TRUE(background.SetXml(QStringLiteral("<SetBackgroundColor Color=\"ff00\"/>")));
+    EXPECT_NE(background.GetTag(), old);
+    EXPECT_EQ(background.GetAttributeText(), u"Color=\"ff00\"");
+}
+
+TEST(Document, InsertAndEraseStayWithinTheTags)
+{
+    auto wrapper = [](uint16_t frame) {
+        auto label = std::make_shared<SwfFrameLabel>();
+        label->Name = SwfString(std::to_string(frame).c_str());
+        return std::make_shared<SwfTagWrapper>(label);
+    };
+    auto names = [](const Document& d) {
+        std::string s;
+        for (const auto& w : d.tags)
+            s += static_cast<SwfFrameLabel&>(*w->GetTag()).Name.GetText();
+        return s;
+    };
+    Document document;
+    std::vector<std::shared_ptr<SwfTagWrapper>> two{wrapper(1), wrapper(2)};
+    EXPECT_TRUE(InsertTagWrappers(two, document, 7)); // into an empty document: appended
+    EXPECT_EQ(names(document), "12");
+    std::vector<std::shared_ptr<SwfTagWrapper>> one{wrapper(3)};
+    EXPECT_TRUE(InsertTagWrappers(one, document, -1));
+    EXPECT_EQ(names(document), "312");
+    EXPECT_TRUE(InsertTagWrappers(one, document, 2));
+    EXPECT_EQ(names(document), "3123");
+    for (int bad : {-2, 4, 100})
+        EXPECT_FALSE(InsertTagWrappers(one, document, bad)) << bad;
+    EXPECT_EQ(names(document), "3123");
+
+    struct Erase {
+        int index, count;
+        bool ok;
+    } erases[] = {{-1, 1, false}, {0, -1, false}, {3, 2, false}, {4, 0, true}, {5, 0, false}, {1, 2, true}};
+    for (const Erase& e : erases)
+        EXPECT_EQ(EraseTagWrappers(e.index, document, e.count), e.ok) << e.index << " " << e.count;
+    EXPECT_EQ(names(document), "33");
+}
+
+} // namespace

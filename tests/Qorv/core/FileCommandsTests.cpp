@@ -1,0 +1,186 @@
+// Loading, saving and playing through the commands, with their messages and real outcomes; and
+// a real movie edited in the tag list and saved in the three forms.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <filesystem>
+
+#include "EditorFakes.h"
+#include "FileCommands.h"
+#include "FileUtils.h"
+#include "ListCommands.h"
+#include "SwfFormatFactory.h"
+#include "TestSupport.h"
+
+namespace qorv {
+namespace {
+
+using guicommand::documentview::LoadFromFileCmd;
+using guicommand::documentview::SaveAsFileCmd;
+using guicommand::documentview::SaveToFileCmd;
+using test::FakeListWindow;
+using test::FakeView;
+using test::ScriptedPrompts;
+
+std::string XmlOf(const Document& document)
+{
+    std::string xml;
+    DocumentToXmlUtf8(xml, document, nullptr);
+    return xml;
+}
+
+std::shared_ptr<Document> SmallDocument(const QString& path)
+{
+    auto document = std::make_shared<Document>(path);
+    document->AppendTag(std::make_shared<SwfTagWrapper>(XmlTextToTag(QStringLiteral("<FrameLabel Name=\"a\" IsAnchor=\"false\"/>"))));
+    document->AppendTag(std::make_shared<SwfTagWrapper>(XmlTextToTag(QStringLiteral("<ShowFrame/>"))));
+    return document;
+}
+
+TEST(FileCommands, LoadReportsAMissingFileAndAnXmlErrorAndGivesNoDocument)
+{
+    QTemporaryDir dir;
+    const QString bad = dir.filePath(QStringLiteral("bad.xml"));
+    QFile file(bad);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<Movie><ShowFrame></Movie>");
+    file.close();
+
+    struct Case {
+        QString path;
+        const char* caption;
+    };
+    const Case cases[] = {{dir.filePath(QStringLiteral("gone.swf")), "Information"}, {bad, "XML error"}};
+    for (const Case& c : cases) {
+        ScriptedPrompts prompts;
+        LoadFromFileCmd load(c.path);
+        EXPECT_FALSE(load.Execute());
+        EXPECT_FALSE(load.GetDocument());
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0].caption, QString::fromUtf8(c.caption));
+        if (c.path.endsWith(QStringLiteral(".swf"))) {
+            EXPECT_TRUE(prompts.shown[0].text.contains(c.path));
+        }
+    }
+}
+
+TEST(FileCommands, AFailedSaveIsReportedAndNeverMarksTheViewSaved)
+{
+    // A folder stands where the file should be written: no user can write the file there.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("m.xml"));
+    ASSERT_TRUE(QDir().mkdir(path));
+    auto document = SmallDocument(path);
+
+    ScriptedPrompts prompts;
+    FakeView view(kViewList, document);
+    view.SetModified(true);
+    SaveToFileCmd save(view);
+    EXPECT_FALSE(save.Execute());
+    EXPECT_TRUE(view.IsModified());
+    EXPECT_EQ(view.saves, 0);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].text, QStringLiteral("The file cannot be saved."));
+
+    SaveAsFileCmd saveAs(*document, dir.filePath(QStringLiteral("no/such/folder/n.swf")), false);
+    EXPECT_FALSE(saveAs.Execute());
+    EXPECT_EQ(prompts.shown.size(), 2u);
+    EXPECT_EQ(document->path, path);
+}
+
+TEST(FileCommands, SaveStopsWhenTheCommitFails)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("m.xml"));
+    auto document = SmallDocument(path);
+    FakeView view(kViewText, document);
+    view.SetModified(true);
+    view.commitResult = false;
+    ScriptedPrompts prompts;
+    EXPECT_FALSE(SaveToFileCmd(view).Execute());
+    EXPECT_FALSE(QFile::exists(path)); // nothing written
+    EXPECT_TRUE(view.IsModified());
+
+    view.commitResult = true;
+    EXPECT_TRUE(SaveToFileCmd(view).Execute());
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_FALSE(view.IsModified());
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST(FileCommands, PlayWithoutAPlayerSaysSoAndLeavesNoFile)
+{
+    QTemporaryDir dir;
+    auto document = SmallDocument(dir.filePath(QStringLiteral("m.swf")));
+    FakeView view(kViewList, document);
+    ScriptedPrompts prompts;
+    QString played;
+    SetPlayFunction([&](const QString& title, const QString& moviePath, int width, int height) {
+        played = moviePath;
+        EXPECT_EQ(title, document->path);
+        EXPECT_EQ(width, 550);
+        EXPECT_EQ(height, 400);
+        EXPECT_TRUE(QFile::exists(moviePath));
+        EXPECT_TRUE(moviePath.startsWith(dir.path()));
+        return true;
+    });
+    EXPECT_TRUE(PlayDocumentView(view));
+    EXPECT_FALSE(played.isEmpty());
+    EXPECT_EQ(document->path, dir.filePath(QStringLiteral("m.swf"))); // the document keeps its path
+
+    SetPlayFunction(nullptr);
+    EXPECT_TRUE(PlayDocumentView(view));
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].caption, QStringLiteral("Movie player not installed"));
+
+    view.commitResult = false;
+    EXPECT_FALSE(PlayDocumentView(view));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList()); // no temporary file left
+}
+
+TEST(FileCommands, RealMovieEditedInTheListSavesAndReopensInEveryForm)
+{
+    std::filesystem::path movie;
+    for (const auto& path : qorvtest::CorpusMovies())
+        if (path.filename() == "from_gnash__actionscript.all__Inheritance-v5__test.swf")
+            movie = path;
+    if (movie.empty())
+        GTEST_SKIP() << "no corpus";
+    ScriptedPrompts prompts;
+    LoadFromFileCmd load(QString::fromStdString(movie.string()));
+    ASSERT_TRUE(load.Execute());
+    std::shared_ptr<Document> document = load.GetDocument();
+    ASSERT_GT(document->tags.size(), 4u);
+    const std::string original = XmlOf(*document);
+
+    FakeListWindow window;
+    ListViewController list(window, document);
+    window.selected = {2};
+    list.Clear();
+    EXPECT_NE(XmlOf(*document), original);
+    list.Undo();
+    EXPECT_EQ(XmlOf(*document), original);
+    window.selected = {1};
+    list.Copy();
+    window.selected = {3};
+    list.Paste();
+    ASSERT_EQ(list.RowCount(), static_cast<int>(document->tags.size()));
+    const std::string edited = XmlOf(*document);
+
+    QTemporaryDir dir;
+    for (const char* name : {"out.swf", "out.xml", "out.qorv"}) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(SaveAsFileCmd(*document, path, false).Execute()) << name;
+        LoadFromFileCmd reopen(path);
+        ASSERT_TRUE(reopen.Execute()) << name;
+        EXPECT_EQ(XmlOf(*reopen.GetDocument()), edited) << name;
+    }
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+} // namespace
+} // namespace qorv
