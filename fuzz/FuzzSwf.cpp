@@ -11,6 +11,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "SwfSpriteTags.h"
 
 using namespace fuzzsupport;
 
@@ -22,15 +23,34 @@ struct Loading {
     Written written;
 };
 
+// Bytes of the tags kept as they are although their code has a class: reading one built its
+// model, failed and freed the model again.
+int64_t FailedTagBytes(const libswf::SwfTagList& list)
+{
+    int64_t bytes = 0;
+    for (const libswf::SwfTagPtr& tag : list.GetTags()) {
+        if (const auto* raw = dynamic_cast<const libswf::SwfUnknownTag*>(tag.get())) {
+            if (libswf::GetTagName(raw->GetCode()))
+                bytes += raw->payload.GetCount();
+        } else if (const auto* sprite = dynamic_cast<const libswf::SwfDefineSprite*>(tag.get())) {
+            bytes += FailedTagBytes(sprite->Tags);
+        }
+    }
+    return bytes;
+}
+
 // Reading a movie takes at most the inflated body of a compressed one, which it frees again,
-// beside the model it builds (whose lists may double while they grow): never a second copy
-// of the body, however large it is.
-void CheckReadingMemory(const uint8_t* data, size_t size, int64_t start, int64_t peak, int64_t end)
+// beside the model it builds (whose lists may double while they grow) and the models of tags
+// that failed to read (a few dozen times their bytes at most, for scripts of one-byte
+// actions): never a second copy of the body, however large it is.
+void CheckReadingMemory(const libswf::SwfMovieSafe& movie, bool loaded, const uint8_t* data, size_t size,
+                        int64_t start, int64_t peak, int64_t end)
 {
     const bool compressed = size >= 8 && data[0] == 'C';
     const int64_t stated = compressed ? int64_t(data[4] | data[5] << 8 | data[6] << 16 | uint32_t(data[7]) << 24) : 0;
     const int64_t held = std::max<int64_t>(end - start, 0);
-    Require(peak - start <= stated + 2 * held + (int64_t(1) << 20));
+    const int64_t failed = loaded ? FailedTagBytes(movie.tags) : std::max<int64_t>(stated, int64_t(size));
+    Require(peak - start <= stated + 2 * held + 64 * failed + (int64_t(1) << 20));
 }
 
 Loading Load(libswf::SwfMovieSafe& movie, const uint8_t* data, size_t size, libswf::SwfDependencyTracker* tracker)
@@ -43,7 +63,7 @@ Loading Load(libswf::SwfMovieSafe& movie, const uint8_t* data, size_t size, libs
     } catch (const libswf::SwfException& e) {
         l.failure = e.what();
     }
-    CheckReadingMemory(data, size, start, heapPeak.load(), heapLive.load());
+    CheckReadingMemory(movie, l.ok, data, size, start, heapPeak.load(), heapLive.load());
     if (l.ok)
         l.written = WriteMovie(movie, 0, tracker ? kOneThread : kCompareThreads);
     return l;
