@@ -148,22 +148,22 @@ struct Reading {
     std::string failure; // the model's refusal, when it throws
     xml2swf::XmlErrorInfo error;
     std::shared_ptr<libswf::SwfMovieSafe> movie;
+    xml2swf::XmlWarnings warnings{20};
 };
 
 // Reads XML text as a small document is read, on one thread, or as a large one is, its
-// nesting scanned in stretches, its tags read on several threads and its large tags parsed
-// where they stand.
+// nesting scanned in stretches and its tags read on several threads.
 inline Reading ReadXml(const char* data, size_t size, bool onThreads)
 {
     Reading r;
     std::vector<char> buffer(data, data + size);
     buffer.push_back('\0');
     xml2swf::Xml2SwfContext ctx;
+    ctx.warnings = &r.warnings;
     if (onThreads) {
         ctx.parallelReadAbove = 0;
         ctx.readRunBytes = 1;
         ctx.readThreads = 2;
-        ctx.inPlaceTagAbove = 1;
     } else {
         ctx.readThreads = 1;
     }
@@ -175,8 +175,9 @@ inline Reading ReadXml(const char* data, size_t size, bool onThreads)
     return r;
 }
 
-// Reads on one thread and, when asked, on several; both must give the same result, and the
-// same bytes when the movies are written.
+// Reads on one thread and, when asked, on several; both must give the same result and the
+// same warnings (in the same order, with the same lines), and the same bytes when the movies
+// are written.
 inline Reading ReadXmlBothWays(const char* data, size_t size, Threads threads = kCompareThreads)
 {
     Reading single = ReadXml(data, size, false);
@@ -185,6 +186,11 @@ inline Reading ReadXmlBothWays(const char* data, size_t size, Threads threads = 
     Reading threaded = ReadXml(data, size, true);
     Require(single.ok == threaded.ok && single.failure == threaded.failure &&
             single.error.line == threaded.error.line && single.error.message == threaded.error.message);
+    Require(single.warnings.Count() == threaded.warnings.Count() &&
+            single.warnings.Kept().size() == threaded.warnings.Kept().size());
+    for (size_t i = 0; i < single.warnings.Kept().size(); ++i)
+        Require(single.warnings.Kept()[i].line == threaded.warnings.Kept()[i].line &&
+                single.warnings.Kept()[i].message == threaded.warnings.Kept()[i].message);
     if (single.ok) {
         libswf::SwfMemorySink a, b;
         const int status = single.movie->Write(a, 0);

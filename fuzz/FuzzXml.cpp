@@ -1,4 +1,5 @@
-// Reads arbitrary text as XML of the dialect, on one thread and on several. When it reads,
+// Reads arbitrary text as XML of the dialect, on one thread and on several (same movie, same
+// error, same warnings). When it reads,
 // the movie is written as SWF at levels 0 and 9, read back, written as XML, read, written as
 // SWF, read back and written as XML and SWF once more: the second XML and the second SWF must
 // be the first ones again. The console converts the same text from a file and must write

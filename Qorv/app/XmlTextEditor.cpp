@@ -9,11 +9,14 @@
 #include <algorithm>
 
 #include "EditorUtils.h"
+#include "XmlTextAccessible.h"
 
 namespace qorv::app {
 
 XmlTextEditor::XmlTextEditor(QWidget* parent) : QsciScintilla(parent)
 {
+    // Assistive tools get offsets without a count from the start of the text on every caret move.
+    XmlTextAccessible::Install();
     setUtf8(true);
     QFont font(QString::fromLatin1(kEditorFont.family));
     font.setStyleHint(QFont::Monospace);
@@ -32,7 +35,10 @@ XmlTextEditor::XmlTextEditor(QWidget* parent) : QsciScintilla(parent)
     // Until the text is coloured, the plain lexer styles what is shown in the default style, so
     // that Scintilla's styled end follows the edits instead of staying at the start of the text.
     SendScintilla(SCI_SETLEXER, 1UL /* SCLEX_NULL */);
-    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { emit stateChanged(); });
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) {
+        XmlTextAccessible::CaretMoved(this);
+        emit stateChanged();
+    });
     connect(this, &QsciScintillaBase::SCN_SAVEPOINTLEFT, this, [this] {
         emit savePointChanged();
         emit stateChanged();

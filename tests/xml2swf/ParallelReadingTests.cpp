@@ -1,14 +1,11 @@
 // A large document has its top-level tags read on several threads. Whatever the document
 // holds, the outcome must be the one of reading it on one thread: the same tags in the same
 // order, or the same error -- the earliest failing tag in document order decides, and a
-// syntax error anywhere still wins over a tag that a reader refuses. A tag parsed where it
-// stands in the text, rather than from a copy, reads alike and leaves the text as it was.
+// syntax error anywhere still wins over a tag that a reader refuses.
 
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "SwfBase.h"
@@ -29,6 +26,8 @@ struct Outcome {
     int code = 0;        // of the reader's exception
     std::vector<unsigned char> bytes;
     std::vector<double> progress;
+    std::vector<std::pair<int, std::string>> warnings;
+    size_t warningCount = 0;
 };
 
 struct Progress : IProgressReporter {
@@ -36,24 +35,19 @@ struct Progress : IProgressReporter {
     void OnProgress(double f) override { calls.push_back(f); }
 };
 
-enum class Way {
-    kOneThread,        // every tag parsed from a copy of its text
-    kOneThreadInPlace, // every tag without a reference parsed where it stands
-    kThreads,          // on several threads, one tag per run, the tags without a reference in place
-};
-
-Outcome Read(const std::string& text, Way way)
+Outcome Read(const std::string& text, bool parallel)
 {
     Outcome o;
     Xml2SwfContext ctx;
-    ctx.readThreads = 1;
-    ctx.inPlaceTagAbove = std::numeric_limits<size_t>::max();
-    if (way != Way::kOneThread)
-        ctx.inPlaceTagAbove = 1;
-    if (way == Way::kThreads) {
+    XmlWarnings warnings(20);
+    ctx.warnings = &warnings;
+    if (parallel) {
+        // Every document goes parallel, one tag per run.
         ctx.parallelReadAbove = 0;
         ctx.readRunBytes = 1;
         ctx.readThreads = 4;
+    } else {
+        ctx.readThreads = 1;
     }
     std::vector<char> buffer(text.begin(), text.end());
     buffer.push_back('\0');
@@ -73,8 +67,9 @@ Outcome Read(const std::string& text, Way way)
         return o;
     }
     o.progress = progress.calls;
-    // A document read tag by tag is left as it was, the tags parsed in place too.
-    EXPECT_EQ(std::string_view(buffer.data(), text.size()), text);
+    for (const XmlWarning& w : warnings.Kept())
+        o.warnings.emplace_back(w.line, w.message);
+    o.warningCount = warnings.Count();
     SwfMemorySink sink;
     EXPECT_EQ(movie->Write(sink, 0), 0);
     o.bytes = sink.bytes;
@@ -82,7 +77,7 @@ Outcome Read(const std::string& text, Way way)
     return o;
 }
 
-// Tags of several kinds, some with children, some large, some with a reference.
+// Tags of several kinds, some with children, some large.
 std::string Tags(int i)
 {
     const std::string n = std::to_string(i);
@@ -90,7 +85,7 @@ std::string Tags(int i)
            "\"/></Push><SetVariable/><DefineFunction Name=\"f\"><Actions><Stop/></Actions></DefineFunction>" +
            Repeat("<Play/>", i % 50) + "</Actions></DoAction>\n" +
            "<DefineSprite Id=\"" + std::to_string(i + 1) + "\"><ShowFrame/><FrameLabel Name=\"s" + n +
-           "\"/><ShowFrame/></DefineSprite>\n<FrameLabel Name=\"f" + n + (i % 3 ? "" : "&amp;") + "\"/>\n<ShowFrame/>\n";
+           "\"/><ShowFrame/></DefineSprite>\n<FrameLabel Name=\"f" + n + "\"/>\n<ShowFrame/>\n";
 }
 
 // Sprites nested one level beyond the limit: the reader refuses them.
@@ -117,21 +112,20 @@ std::string MovieOf(const std::vector<std::string>& tags)
 void ExpectSameOutcome(const std::string& text, const char* name)
 {
     SCOPED_TRACE(name);
-    Outcome one = Read(text, Way::kOneThread);
-    for (Way way : {Way::kOneThreadInPlace, Way::kThreads}) {
-        SCOPED_TRACE(way == Way::kThreads ? "on threads" : "in place");
-        Outcome other = Read(text, way);
-        EXPECT_EQ(other.ok, one.ok);
-        EXPECT_EQ(other.line, one.line);
-        EXPECT_EQ(other.message, one.message);
-        EXPECT_EQ(other.code, one.code);
-        EXPECT_TRUE(other.bytes == one.bytes);
-        ASSERT_EQ(other.progress.size(), one.progress.size());
-        for (size_t i = 1; i < other.progress.size(); ++i)
-            EXPECT_LE(other.progress[i - 1], other.progress[i]);
-        if (one.ok) {
-            EXPECT_EQ(other.progress.back(), 1.0);
-        }
+    Outcome one = Read(text, false);
+    Outcome many = Read(text, true);
+    EXPECT_EQ(many.ok, one.ok);
+    EXPECT_EQ(many.line, one.line);
+    EXPECT_EQ(many.message, one.message);
+    EXPECT_EQ(many.code, one.code);
+    EXPECT_TRUE(many.bytes == one.bytes);
+    EXPECT_EQ(many.warnings, one.warnings);
+    EXPECT_EQ(many.warningCount, one.warningCount);
+    ASSERT_EQ(many.progress.size(), one.progress.size());
+    for (size_t i = 1; i < many.progress.size(); ++i)
+        EXPECT_LE(many.progress[i - 1], many.progress[i]);
+    if (one.ok) {
+        EXPECT_EQ(many.progress.back(), 1.0);
     }
 }
 
@@ -143,12 +137,23 @@ TEST(ParallelReading, GivesTheTagsOfReadingOnOneThread)
     for (int i = 0; i < 300; ++i)
         tags.push_back(Tags(i));
     std::string text = MovieOf(tags);
-    Outcome one = Read(text, Way::kOneThread);
+    Outcome one = Read(text, false);
     ASSERT_TRUE(one.ok) << one.message;
     ExpectSameOutcome(text, "many tags");
     // Text and comments between the tags count for the progress, and hold no tag.
     ExpectSameOutcome(MovieOf({"text<!-- c -->", Tags(1), "<?pi x?>more", Tags(2), "<Unknown Code=\"300\"/>"}),
                       "text between the tags");
+    // Warnings come in document order, the first ones kept as on one thread.
+    std::vector<std::string> odd;
+    for (int i = 0; i < 120; ++i)
+        odd.push_back(Tags(i) + (i % 7 == 3 ? "<Bogus/>\n<RemoveObject2 Depth=\"-" + std::to_string(i) + "\"/>\n" : ""));
+    const std::string warned = MovieOf(odd);
+    ExpectSameOutcome(warned, "warnings");
+    Outcome read = Read(warned, true);
+    EXPECT_EQ(read.warningCount, 34u);
+    EXPECT_EQ(read.warnings.size(), 20u);
+    EXPECT_EQ(read.warnings.front().second, "<Bogus> is not a tag; skipped");
+    EXPECT_EQ(read.warnings.back().second, "Depth=\"-66\" is negative for an unsigned 16-bit field; read as 65470");
     // The default threshold keeps a small document on one thread; it reads the same.
     Xml2SwfContext ctx;
     EXPECT_GT(ctx.parallelReadAbove, text.size() / 64);
@@ -181,7 +186,7 @@ TEST(ParallelReading, TheEarliestFailureDecides)
     };
     for (const Case& c : cases) {
         ExpectSameOutcome(c.text, c.name);
-        Outcome many = Read(c.text, Way::kThreads);
+        Outcome many = Read(c.text, true);
         EXPECT_FALSE(many.ok) << c.name;
         EXPECT_NE(many.message.find(c.expected), std::string::npos) << c.name << ": " << many.message;
     }

@@ -60,7 +60,7 @@ TEST_P(DocumentCorpus, MatchesTheConsole)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     std::ostringstream consoleText;
-    qorvconsole::Console console{consoleText, false};
+    qorvconsole::Console console{consoleText, consoleText, false};
     const QString consoleXml = dir.filePath(QStringLiteral("console.xml"));
     const QString consoleSwf = dir.filePath(QStringLiteral("console.swf"));
     const QString editorXml = dir.filePath(QStringLiteral("editor.xml"));
