@@ -27,9 +27,11 @@
 #include "Document.h"
 #include "DocumentViews.h"
 #include "FileCommands.h"
+#include "HeapMemory.h"
 #include "MovieXml.h"
 #include "Progress.h"
 #include "Swf2Xml.h"
+#include "SwfMemoryPool.h"
 #include "SwfMovie.h"
 #include "XmlTextEditor.h"
 
@@ -109,30 +111,15 @@ void Report(const qorvbench::Movie& movie, const QString& dir)
     std::ofstream(path.toStdString(), std::ios::binary)
         .write(reinterpret_cast<const char*>(movie.file.data()), long(movie.file.size()));
 
-    // The converter: the movie read, then written as XML pieces.
-    double consoleLoad = 1e30, consoleToXml = 1e30;
-    size_t xmlBytes = 0;
-    for (int run = 0; run < 3; ++run) {
-        const auto start = Clock::now();
-        libswf::SwfMovieSafe model;
-        const qorvbench::Bytes file = qorvbench::ReadFile(path.toStdString());
-        model.Parse(file.data(), file.size());
-        consoleLoad = std::min(consoleLoad, Seconds(start));
-        std::vector<std::string> pieces;
-        xml2swf::Swf2XmlContext context;
-        xml2swf::WriteMovieXmlPieces(nullptr, 0, context, pieces, model);
-        consoleToXml = std::min(consoleToXml, Seconds(start));
-        xmlBytes = 0;
-        for (const std::string& piece : pieces)
-            xmlBytes += piece.size();
-    }
-
+    // The resident memory before the movie opens; the converter runs after the editor, so that
+    // what it leaves in the process does not count as the editor's.
     malloc_trim(0);
     const double before = RssMb();
-    std::printf("\n%s: %.1f MB SWF, %.1f MB XML; resident before it opens %.0f MB\n", movie.name.c_str(),
-                double(movie.file.size()) / 1e6, double(xmlBytes) / 1e6, before);
-    std::printf("  converter: load %.3f s, SWF -> XML %.3f s\n", consoleLoad, consoleToXml);
+    const size_t chunksBefore = libswf::pool::ChunksTaken();
+    std::printf("\n%s: %.1f MB SWF; resident before it opens %.0f MB\n", movie.name.c_str(),
+                double(movie.file.size()) / 1e6, before);
 
+    double listSeconds = 0, textSeconds = 0;
     {
         std::shared_ptr<qorv::Document> document;
         qorv::app::DocumentViewList* list = nullptr;
@@ -144,8 +131,8 @@ void Report(const qorvbench::Movie& movie, const QString& dir)
             list->LoadFromDocument();
             QApplication::processEvents();
         });
-        std::printf("  tag list ready      %.3f s = %.2f x the converter's load   (longest stall %.0f ms)\n",
-                    listStep.seconds, listStep.seconds / consoleLoad, listStep.stallMs);
+        listSeconds = listStep.seconds;
+        std::printf("  tag list ready      %.3f s   (longest stall %.0f ms)\n", listStep.seconds, listStep.stallMs);
         delete list;
 
         for (const char* name : {"out.swf", "out.xml", "out.qorv"}) {
@@ -170,10 +157,9 @@ void Report(const qorvbench::Movie& movie, const QString& dir)
             QApplication::processEvents();
         });
         peak = sampler.Stop() - before;
-        std::printf("  XML view ready      %.3f s = %.2f x the converter's SWF -> XML   (longest stall %.0f ms)\n",
-                    textStep.seconds, textStep.seconds / consoleToXml, textStep.stallMs);
-        std::printf("  XML view peak       %.0f MB above the start = %.2f x the XML bytes\n", peak,
-                    peak * 1e6 / double(std::max<size_t>(xmlBytes, 1)));
+        textSeconds = textStep.seconds;
+        std::printf("  XML view ready      %.3f s   (longest stall %.0f ms)\n", textStep.seconds, textStep.stallMs);
+        std::printf("  XML view peak       %.0f MB above the start\n", peak);
 
         qorv::app::XmlTextEditor* editor = text->Editor();
         editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(editor->LengthUtf8() / 2));
@@ -206,12 +192,38 @@ void Report(const qorvbench::Movie& movie, const QString& dir)
     const double after = RssMb();
     std::printf("  resident after the tag list closed %.0f MB, after the XML view closed %.0f MB (%+.0f%% of before)\n",
                 afterList, after, (after - before) * 100 / before);
+    std::printf("  the model's pool took %.0f MB more while the movie was open, and keeps it\n",
+                double(libswf::pool::ChunksTaken() - chunksBefore) * double(libswf::pool::kChunkBytes) / 1e6);
+
+    // The converter: the movie read, then written as XML pieces.
+    double consoleLoad = 1e30, consoleToXml = 1e30;
+    size_t xmlBytes = 0;
+    for (int run = 0; run < 3; ++run) {
+        const auto start = Clock::now();
+        libswf::SwfMovieSafe model;
+        const qorvbench::Bytes file = qorvbench::ReadFile(path.toStdString());
+        model.Parse(file.data(), file.size());
+        consoleLoad = std::min(consoleLoad, Seconds(start));
+        std::vector<std::string> pieces;
+        xml2swf::Swf2XmlContext context;
+        xml2swf::WriteMovieXmlPieces(nullptr, 0, context, pieces, model);
+        consoleToXml = std::min(consoleToXml, Seconds(start));
+        xmlBytes = 0;
+        for (const std::string& piece : pieces)
+            xmlBytes += piece.size();
+    }
+    std::printf("  converter: load %.3f s, SWF -> XML %.3f s (%.1f MB XML)\n", consoleLoad, consoleToXml,
+                double(xmlBytes) / 1e6);
+    std::printf("  tag list ready %.2f x the converter's load; XML view ready %.2f x its SWF -> XML; "
+                "XML view peak %.2f x the XML bytes\n",
+                listSeconds / consoleLoad, textSeconds / consoleToXml, peak * 1e6 / double(std::max<size_t>(xmlBytes, 1)));
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    qorv::app::KeepHeapReturnable(); // as the program does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     qorv::app::QtWorkRunner runner;

@@ -10,7 +10,7 @@ namespace libswf::pool {
 
 namespace {
 
-constexpr size_t kChunkSize = size_t(1) << 18;
+constexpr size_t kChunkSize = kChunkBytes;
 // Bytes of a slab: the room of one class that a thread carves blocks from.
 constexpr size_t kSlabSize = size_t(16) << 10;
 

@@ -97,7 +97,8 @@ void FreeLarge(void* block) noexcept;
 void ReturnListsOnExit(ThreadCache& cache) noexcept;
 void ShareList(ThreadCache& cache, size_t index) noexcept;
 
-// How many chunks the pool has taken from the heap so far.
+// Bytes of a chunk, and how many chunks the pool has taken from the heap so far.
+constexpr size_t kChunkBytes = size_t(1) << 18;
 size_t ChunksTaken();
 
 } // namespace pool

@@ -2,12 +2,14 @@
 
 #include <QApplication>
 
+#include "HeapMemory.h"
 #include "MainWindow.h"
 #include "Progress.h"
 #include "QtSeams.h"
 
 int main(int argc, char* argv[])
 {
+    qorv::app::KeepHeapReturnable();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Qorv"));
     QApplication::setOrganizationName(QStringLiteral("Vantorel Ltd"));

@@ -1,0 +1,16 @@
+#pragma once
+// The editor runs for hours and opens and closes movies of hundreds of megabytes; what a closed
+// movie freed must go back to the system instead of staying resident.
+
+namespace qorv::app {
+
+// Called once at start, before any thread: the heap keeps fixed thresholds for giving memory
+// back. By default the heap raises them each time a large block is freed (a picture, a block
+// of XML text), and from then on keeps up to tens of megabytes of freed room at the top of each
+// worker thread's heap, which no trim gives back.
+void KeepHeapReturnable();
+
+// Gives the heap memory freed so far back to the system (after a movie's page closed).
+void ReleaseFreedMemory();
+
+} // namespace qorv::app
