@@ -113,9 +113,9 @@ void Report(const qorvbench::Movie& movie, const QString& dir)
 
     // The resident memory before the movie opens; the converter runs after the editor, so that
     // what it leaves in the process does not count as the editor's.
-    malloc_trim(0);
+    qorv::app::ReleaseFreedMemory();
     const double before = RssMb();
-    const size_t chunksBefore = libswf::pool::ChunksTaken();
+    const size_t chunksBefore = libswf::pool::ChunksHeld();
     std::printf("\n%s: %.1f MB SWF; resident before it opens %.0f MB\n", movie.name.c_str(),
                 double(movie.file.size()) / 1e6, before);
 
@@ -141,7 +141,7 @@ void Report(const qorvbench::Movie& movie, const QString& dir)
             std::printf("  save as %-8s    %.3f s   (longest stall %.0f ms)\n", name, save.seconds, save.stallMs);
         }
     }
-    malloc_trim(0);
+    qorv::app::ReleaseFreedMemory();
     const double afterList = RssMb();
 
     double peak = 0;
@@ -188,12 +188,12 @@ void Report(const qorvbench::Movie& movie, const QString& dir)
         delete text;
         QApplication::processEvents();
     }
-    malloc_trim(0);
+    qorv::app::ReleaseFreedMemory();
     const double after = RssMb();
     std::printf("  resident after the tag list closed %.0f MB, after the XML view closed %.0f MB (%+.0f%% of before)\n",
                 afterList, after, (after - before) * 100 / before);
-    std::printf("  the model's pool took %.0f MB more while the movie was open, and keeps it\n",
-                double(libswf::pool::ChunksTaken() - chunksBefore) * double(libswf::pool::kChunkBytes) / 1e6);
+    std::printf("  the model's pool holds %+.0f MB of what it held before\n",
+                (double(libswf::pool::ChunksHeld()) - double(chunksBefore)) * double(libswf::pool::kChunkBytes) / 1e6);
 
     // The converter: the movie read, then written as XML pieces.
     double consoleLoad = 1e30, consoleToXml = 1e30;

@@ -2,6 +2,8 @@
 
 #include <cstdlib> // defines __GLIBC__ with the C library
 
+#include "SwfMemoryPool.h"
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -21,6 +23,7 @@ void KeepHeapReturnable()
 
 void ReleaseFreedMemory()
 {
+    libswf::PoolReleaseFreeChunks();
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif

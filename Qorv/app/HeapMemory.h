@@ -10,7 +10,8 @@ namespace qorv::app {
 // worker thread's heap, which no trim gives back.
 void KeepHeapReturnable();
 
-// Gives the heap memory freed so far back to the system (after a movie's page closed).
+// Gives the memory freed so far back to the system (after a movie's page closed): the model's
+// pool gives back its chunks that hold nothing, then the heap its free pages.
 void ReleaseFreedMemory();
 
 } // namespace qorv::app
