@@ -7,7 +7,9 @@
 int main(int argc, char** argv)
 {
     std::ios::sync_with_stdio(false);
-    qorvconsole::Console console{std::cout, ::isatty(STDOUT_FILENO) == 1};
+    // The result line goes to standard output; errors, warnings and the progress line (drawn
+    // only on a terminal) to standard error.
+    qorvconsole::Console console{std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1};
     int status = qorvconsole::Run(argc, argv, console);
     std::cout.flush();
     return std::cout ? status : qorvconsole::kExitFailed;

@@ -57,7 +57,7 @@ double BestOf(int runs, const std::function<void()>& work)
 
 struct Figures {
     double swfBytes = 0, bodyBytes = 0, xmlBytes = 0, outBytes = 0;
-    double load = 0, toXml = 0, toXmlString = 0, fromXml = 0, save9 = 0, save0 = 0;
+    double load = 0, toXml = 0, toXmlString = 0, fromXml = 0, fromXmlWarned = 0, save9 = 0, save0 = 0;
     double inflate = 0, deflate9 = 0, copyXml = 0;
 };
 
@@ -119,17 +119,27 @@ Figures Measure(const std::vector<Movie>& movies, int runs)
         }
     });
     std::vector<std::shared_ptr<libswf::SwfMovieSafe>> rebuilt(movies.size());
-    f.fromXml = BestOf(runs, [&] {
+    // Read with and without a warning list (the console gives one), in turn, so that both
+    // figures meet the same load of the machine.
+    auto fromXml = [&](bool warned) {
         for (size_t i = 0; i < movies.size(); ++i) {
             std::vector<char> buffer;
             buffer.reserve(xmls[i].size() + 1); // one copy, as the console reads a file
             buffer.assign(xmls[i].begin(), xmls[i].end());
             buffer.push_back('\0');
             xml2swf::Xml2SwfContext ctx;
+            xml2swf::XmlWarnings warnings;
+            if (warned)
+                ctx.warnings = &warnings;
             xml2swf::XmlErrorInfo error;
             xml2swf::ConvertXmlToMovie(rebuilt[i], error, ctx, buffer.data(), nullptr);
         }
-    });
+    };
+    f.fromXml = f.fromXmlWarned = 1e30;
+    for (int i = 0; i < runs; ++i) {
+        f.fromXml = std::min(f.fromXml, BestOf(1, [&] { fromXml(false); }));
+        f.fromXmlWarned = std::min(f.fromXmlWarned, BestOf(1, [&] { fromXml(true); }));
+    }
     auto save = [&](int level) {
         return BestOf(runs, [&] {
             for (auto& movie : rebuilt) {
@@ -181,6 +191,7 @@ void Print(const std::string& name, const Figures& f)
     row("SWF -> XML (load + text), of XML", f.xmlBytes, f.toXml, f.xmlBytes, f.inflate + f.copyXml);
     row("  the same into one string", f.xmlBytes, f.toXmlString, f.xmlBytes, f.inflate + f.copyXml);
     row("XML -> movie, of XML", f.xmlBytes, f.fromXml, 0, 0);
+    row("  the same, warnings gathered", f.xmlBytes, f.fromXmlWarned, f.xmlBytes, f.fromXml);
     row("movie -> SWF level 9, of body", f.outBytes, f.save9, f.outBytes, f.deflate9);
     row("movie -> SWF level 0, of body", f.outBytes, f.save0, 0, 0);
     row("XML -> SWF level 9, of body", f.outBytes, f.fromXml + f.save9, f.outBytes, f.deflate9);
@@ -199,6 +210,7 @@ double SpawnAndMeasure(std::vector<std::string> args)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0); // the progress line
     pid_t pid;
     int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);

@@ -18,6 +18,7 @@ struct Reading {
     std::string failure; // the model's refusal, when it throws
     xml2swf::XmlErrorInfo error;
     std::shared_ptr<libswf::SwfMovieSafe> movie;
+    xml2swf::XmlWarnings warnings{20};
 };
 
 Reading Read(const uint8_t* data, size_t size, bool onThreads)
@@ -26,6 +27,7 @@ Reading Read(const uint8_t* data, size_t size, bool onThreads)
     std::vector<char> buffer(data, data + size);
     buffer.push_back('\0');
     xml2swf::Xml2SwfContext ctx;
+    ctx.warnings = &r.warnings;
     if (onThreads) {
         ctx.parallelReadAbove = 0;
         ctx.readRunBytes = 1;
@@ -51,6 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (single.ok != threaded.ok || single.failure != threaded.failure || single.error.line != threaded.error.line ||
         single.error.message != threaded.error.message)
         abort();
+    // The warnings too: the same, in the same order, with the same lines.
+    if (single.warnings.Count() != threaded.warnings.Count() ||
+        single.warnings.Kept().size() != threaded.warnings.Kept().size())
+        abort();
+    for (size_t i = 0; i < single.warnings.Kept().size(); ++i)
+        if (single.warnings.Kept()[i].line != threaded.warnings.Kept()[i].line ||
+            single.warnings.Kept()[i].message != threaded.warnings.Kept()[i].message)
+            abort();
     if (!single.ok)
         return 0;
     std::shared_ptr<libswf::SwfMovieSafe>& movie = single.movie;

@@ -298,7 +298,40 @@ bool SwfMovieSafe::WriteTagsInParallel(std::vector<std::vector<unsigned char>>& 
     return true;
 }
 
-int SwfMovieSafe::WriteOrThrow(ISwfOutputSink& sink, int level)
+namespace {
+
+// Passes the body on to its target and tells the share of the movie that has passed, about
+// every quarter megabyte: with compression, what has passed has been compressed.
+class ProgressSink : public ISwfOutputSink {
+public:
+    ProgressSink(ISwfOutputSink* target, uint64_t total, const SwfProgress& progress)
+        : target_(target), total_(std::max<uint64_t>(total, 1)), progress_(progress)
+    {
+    }
+    bool Write(const unsigned char* data, size_t n) override
+    {
+        const bool ok = target_->Write(data, n);
+        done_ += n;
+        if (progress_ && done_ - told_ >= kStep) {
+            told_ = done_;
+            progress_(double(std::min(done_, total_)) / double(total_));
+        }
+        return ok;
+    }
+    void Expect(size_t n) override { target_->Expect(n); }
+
+private:
+    static constexpr uint64_t kStep = 256 << 10;
+    ISwfOutputSink* target_;
+    uint64_t total_;
+    uint64_t done_ = 0;
+    uint64_t told_ = 0;
+    const SwfProgress& progress_;
+};
+
+} // namespace
+
+int SwfMovieSafe::WriteOrThrow(ISwfOutputSink& sink, int level, const SwfProgress& progress)
 {
     SwfDeflateSink deflater(&sink, level);
     uint32_t fileLength = GetFileLength();
@@ -317,8 +350,9 @@ int SwfMovieSafe::WriteOrThrow(ISwfOutputSink& sink, int level)
         deflater.Finish();
         return kHeaderRefused;
     }
+    ProgressSink body(&deflater, fileLength, progress);
     try {
-        SwfIoContext ctx(version, &deflater);
+        SwfIoContext ctx(version, &body);
         SwfOutputStream& out = ctx.GetOutputStream();
         frameSize.Write(ctx);
         out.WriteU16(rate);
@@ -327,7 +361,7 @@ int SwfMovieSafe::WriteOrThrow(ISwfOutputSink& sink, int level)
             if (!out.Flush())
                 return deflater.GetStatus() ? deflater.GetStatus() : int(kModelError);
             for (std::vector<unsigned char>& block : blocks) {
-                if (!block.empty() && !deflater.Write(block.data(), block.size()))
+                if (!block.empty() && !body.Write(block.data(), block.size()))
                     return deflater.GetStatus() ? deflater.GetStatus() : int(kModelError);
                 std::vector<unsigned char>().swap(block);
             }
@@ -343,11 +377,14 @@ int SwfMovieSafe::WriteOrThrow(ISwfOutputSink& sink, int level)
         if (!out.Flush())
             return deflater.GetStatus() ? deflater.GetStatus() : int(kModelError);
     } catch (const IOStreamException& e) {
-        if (e.GetSink() == &deflater)
+        if (e.GetSink() == &body)
             return deflater.GetStatus() ? deflater.GetStatus() : int(kModelError);
         return kModelError;
     }
-    return deflater.Finish();
+    const int status = deflater.Finish();
+    if (status == kWritten && progress)
+        progress(1.0);
+    return status;
 }
 
 int SwfMovieSafe::Write(ISwfOutputSink& sink, int level)
@@ -359,10 +396,10 @@ int SwfMovieSafe::Write(ISwfOutputSink& sink, int level)
     }
 }
 
-void SwfMovieSafe::SaveToFile(const std::filesystem::path& path, int level)
+void SwfMovieSafe::SaveToFile(const std::filesystem::path& path, int level, const SwfProgress& progress)
 {
     SwfAtomicFileSink file(path);
-    int status = WriteOrThrow(file, level);
+    int status = WriteOrThrow(file, level, progress);
     switch (status) {
     case kWritten:
         file.Commit();

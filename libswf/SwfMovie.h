@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "SwfDependency.h"
@@ -14,6 +15,9 @@
 namespace libswf {
 
 class ISwfOutputSink;
+
+// Told the fraction of a movie written so far, from 0 to 1, on the writing thread.
+using SwfProgress = std::function<void(double)>;
 
 class SwfMovieSafe {
 public:
@@ -31,14 +35,15 @@ public:
                       SwfDependencyTracker* tracker = nullptr);
     void Parse(const unsigned char* bytes, size_t size, bool headerOnly = false, SwfDependencyTracker* tracker = nullptr);
     // Writes the movie through a temporary file that replaces path only once complete;
-    // throws when anything fails. Level 0 writes an uncompressed movie.
-    void SaveToFile(const std::filesystem::path& path, int level);
+    // throws when anything fails. Level 0 writes an uncompressed movie. Progress, when given,
+    // follows the body into the file (through compression).
+    void SaveToFile(const std::filesystem::path& path, int level, const SwfProgress& progress = {});
     // Writes the movie to the sink and returns the status (WriteStatus); never throws a
     // model error.
     int Write(ISwfOutputSink& sink, int level);
     // As Write, but a model error leaves as its exception (with its message); a sink or
     // zlib failure is returned as the status.
-    int WriteOrThrow(ISwfOutputSink& sink, int level);
+    int WriteOrThrow(ISwfOutputSink& sink, int level, const SwfProgress& progress = {});
 
     uint32_t CountShowFrames() const;
     // Prepares and sizes every tag; the length the file's header states.

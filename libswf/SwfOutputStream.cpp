@@ -175,18 +175,41 @@ SwfAtomicFileSink::~SwfAtomicFileSink()
         Discard();
 }
 
-bool SwfAtomicFileSink::EnsureOpen()
+namespace {
+
+// The file a path names once its symbolic links (a chain of them, each relative to the
+// folder of its link) are followed; the path itself when it is not a link or does not exist.
+// False, with errno set, when a link cannot be read or the chain is too long.
+bool FollowLinks(std::filesystem::path& path)
 {
-    if (fd_ != -1)
-        return true;
-    if (error_)
-        return false;
+    for (int hops = 0;; ++hops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return true; // a missing file is created where the path points
+        if (hops == 40) {
+            errno = ELOOP;
+            return false;
+        }
+        std::error_code ec;
+        std::filesystem::path link = std::filesystem::read_symlink(path, ec);
+        if (ec) {
+            errno = ec.value();
+            return false;
+        }
+        path = link.is_absolute() ? link : path.parent_path() / link;
+    }
+}
+
+} // namespace
+
+bool SwfAtomicFileSink::OpenTemporary(const std::filesystem::path& target)
+{
     static std::atomic<unsigned> counter{0};
     std::random_device random;
-    std::filesystem::path dir = target_.parent_path();
+    std::filesystem::path dir = target.parent_path();
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name(1, '.');
-        name += target_.filename().string();
+        name += target.filename().string();
         name += '.';
         name += std::to_string(::getpid());
         name += '-';
@@ -201,9 +224,49 @@ bool SwfAtomicFileSink::EnsureOpen()
         if (errno != EEXIST)
             break;
     }
-    error_ = errno ? errno : EIO;
     temp_.clear();
     return false;
+}
+
+bool SwfAtomicFileSink::EnsureOpen()
+{
+    if (fd_ != -1)
+        return true;
+    if (error_)
+        return false;
+    final_ = target_;
+    if (!FollowLinks(final_)) {
+        error_ = errno ? errno : EIO;
+        return false;
+    }
+    struct stat st {};
+    const bool exists = ::stat(final_.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
+        // A device or a pipe takes the bytes as they come; renaming a file over it would
+        // put a plain file in its place.
+        fd_ = ::open(final_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd_ == -1) {
+            error_ = errno ? errno : EIO;
+            return false;
+        }
+        return true;
+    }
+    if (!OpenTemporary(final_)) {
+        error_ = errno ? errno : EIO;
+        return false;
+    }
+    if (exists) {
+        // The file that replaces it keeps its owner where this process may give it (as root)
+        // and its permission bits; set-id bits are not carried over to new contents.
+        if (st.st_uid != ::geteuid() || st.st_gid != ::getegid())
+            (void)!::fchown(fd_, st.st_uid, st.st_gid);
+        if (::fchmod(fd_, st.st_mode & 0777) != 0) {
+            error_ = errno ? errno : EIO;
+            Discard();
+            return false;
+        }
+    }
+    return true;
 }
 
 bool SwfAtomicFileSink::Write(const unsigned char* data, size_t n)
@@ -244,7 +307,11 @@ void SwfAtomicFileSink::Commit()
         Discard();
         throw SwfFileException(kErrorFileWrite, target_, "cannot write " + target_.string() + ": " + std::strerror(e));
     }
-    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+    if (temp_.empty()) {
+        committed_ = true; // written directly
+        return;
+    }
+    if (::rename(temp_.c_str(), final_.c_str()) != 0) {
         int e = errno;
         Discard();
         throw SwfFileException(kErrorFileWrite, target_,

@@ -119,8 +119,12 @@ private:
     bool failed_ = false;
 };
 
-// Writes a temporary file beside the target and renames it over the target only when
-// Commit is called, so that a failed save never destroys the file that was there.
+// Writes a file so that a failed write never destroys the file that was there. A regular
+// file (or a new one) is written as a temporary file beside it, which Commit renames over it;
+// the file keeps its permission bits (and its owner where the process may give it). A
+// symbolic link is followed, and the file it names is replaced while the link stays. A
+// target that exists and is not a regular file (a device, a pipe) is written directly and
+// never replaced.
 class SwfAtomicFileSink : public ISwfOutputSink {
 public:
     explicit SwfAtomicFileSink(std::filesystem::path target);
@@ -129,7 +133,7 @@ public:
     SwfAtomicFileSink& operator=(const SwfAtomicFileSink&) = delete;
 
     bool Write(const unsigned char* data, size_t n) override;
-    // Closes and renames the file over the target; throws SwfFileException on failure.
+    // Closes the file and renames it over the target; throws SwfFileException on failure.
     void Commit();
     // The system error that stopped writing, 0 when none did.
     int GetError() const { return error_; }
@@ -138,10 +142,12 @@ public:
 
 private:
     bool EnsureOpen();
+    bool OpenTemporary(const std::filesystem::path& target);
     void Discard();
 
     std::filesystem::path target_;
-    std::filesystem::path temp_;
+    std::filesystem::path final_; // the target with its symbolic links followed
+    std::filesystem::path temp_;  // empty when the target is written directly
     int fd_ = -1;
     int error_ = 0;
     bool committed_ = false;

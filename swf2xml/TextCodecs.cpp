@@ -222,7 +222,7 @@ size_t AppendBase64Block(std::string& out, const unsigned char* data, size_t n, 
     return total;
 }
 
-bool Base64Decode(std::string_view text, std::vector<unsigned char>& out)
+bool Base64Decode(std::string_view text, std::vector<unsigned char>& out, size_t* stop)
 {
     // At most 3 bytes per 4 characters, and 2 for a final group of 2 or 3.
     out.resize(text.size() / 4 * 3 + 3);
@@ -232,6 +232,7 @@ bool Base64Decode(std::string_view text, std::vector<unsigned char>& out)
     uint32_t group = 0;
     int count = 0;
     bool padding = false;
+    const char* stopped = nullptr;
     while (s < end) {
         if (count == 0 && !padding && end - s >= 4) {
             // Four characters of the alphabet in a row: one whole group (every other kind
@@ -264,8 +265,9 @@ bool Base64Decode(std::string_view text, std::vector<unsigned char>& out)
         } else if (v == kBase64Pad) {
             padding = true;
         } else if (v != kBase64Blank) {
-            out.clear();
-            return false;
+            // The data ends here; the bytes before it are kept.
+            stopped = s - 1;
+            break;
         }
     }
     if (count == 2) {
@@ -275,7 +277,9 @@ bool Base64Decode(std::string_view text, std::vector<unsigned char>& out)
         *p++ = static_cast<unsigned char>(group >> 2);
     }
     out.resize(size_t(p - out.data()));
-    return true;
+    if (stop)
+        *stop = stopped ? size_t(stopped - text.data()) : text.size();
+    return !stopped;
 }
 
 void StripBlanks(std::string& text)

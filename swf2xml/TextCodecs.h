@@ -25,11 +25,12 @@ std::string Base64Encode(const unsigned char* data, size_t n);
 // lines of at most 80 characters each indented by (depth+1)*4 blanks and ended by a line feed,
 // then the indentation once more. Empty text stays empty.
 void FormatBase64Block(std::string& text, int depth);
-// Decodes base64, skipping every kind of XML white space (blank, tab, CR, LF). Returns false
-// (and leaves out empty) when the text holds any other character outside the alphabet, or
-// anything but padding or white space after the first "=". A final group of 2 or 3
+// Decodes base64, skipping every kind of XML white space (blank, tab, CR, LF). The data ends
+// at the first character outside the alphabet, or at the first one after a "=" that is not
+// "=" either; out holds the bytes before it, and the result is false with *stop (when given)
+// at its offset. A whole text gives true and *stop = its size. A final group of 2 or 3
 // characters gives 1 or 2 bytes; a single leftover character is dropped.
-bool Base64Decode(std::string_view text, std::vector<unsigned char>& out);
+bool Base64Decode(std::string_view text, std::vector<unsigned char>& out, size_t* stop = nullptr);
 // Removes every carriage return, line feed and blank; tabs and other characters stay.
 void StripBlanks(std::string& text);
 

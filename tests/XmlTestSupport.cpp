@@ -41,9 +41,14 @@ Bytes ThroughXml(const Bytes& movieBytes, std::string* xmlOut)
     std::vector<char> buffer(xml.begin(), xml.end());
     buffer.push_back('\0');
     xml2swf::Xml2SwfContext ctx;
+    xml2swf::XmlWarnings warnings;
+    ctx.warnings = &warnings;
     xml2swf::XmlErrorInfo error;
     std::shared_ptr<SwfMovieSafe> read;
     EXPECT_TRUE(xml2swf::ConvertXmlToMovie(read, error, ctx, buffer.data(), nullptr)) << error.message;
+    // What the writer gives reads without a warning.
+    for (const xml2swf::XmlWarning& w : warnings.Kept())
+        ADD_FAILURE() << "warning on line " << w.line << ": " << w.message;
     if (!read)
         return {};
     SwfMemorySink sink;

@@ -19,6 +19,8 @@ void ReadActionListXml(Xml2SwfContext& ctx, SwfActionList& list, const XmlNode* 
         uint32_t code = ctx.LookupActionCode(NameOf(*child), found);
         if (found)
             ReadActionXml(*child, ctx, code, list);
+        else if (NameOf(*child) != "Compiled") // the writer's mark of an action it cannot write
+            warnings::Element(*child, "is not an action; skipped");
     }
 }
 
@@ -49,6 +51,7 @@ void ReadActionXml(const XmlNode& node, Xml2SwfContext& ctx, uint32_t code, SwfA
         AppendFilled<SwfActionGetURL>(list, [&](auto& a) { ReadGetURLXml(node, a); });
         return;
     case SwfAction::ActionStoreRegister:
+        CheckAttributeNames(&node, {"Number"});
         AppendFilled<SwfActionStoreRegister>(list,
                                              [&](auto& a) { a.Register = ReadByteAttribute(&node, "Number"); });
         return;
@@ -59,9 +62,11 @@ void ReadActionXml(const XmlNode& node, Xml2SwfContext& ctx, uint32_t code, SwfA
         AppendFilled<SwfActionWaitForFrame>(list, [&](auto& a) { ReadWaitForFrameXml(node, a); });
         return;
     case SwfAction::ActionSetTarget:
+        CheckAttributeNames(&node, {"Name"});
         AppendFilled<SwfActionSetTarget>(list, [&](auto& a) { ReadNameAttribute(node, a.TargetName); });
         return;
     case SwfAction::ActionGoToLabel:
+        CheckAttributeNames(&node, {"Label"});
         AppendFilled<SwfActionGoToLabel>(list, [&](auto& a) { ReadStringAttribute(&node, "Label", a.Label); });
         return;
     case SwfAction::ActionWaitForFrame2:
@@ -74,6 +79,8 @@ void ReadActionXml(const XmlNode& node, Xml2SwfContext& ctx, uint32_t code, SwfA
         AppendFilled<SwfActionTry>(list, [&](auto& a) { ReadTryXml(node, a, ctx); });
         return;
     case SwfAction::ActionWith:
+        CheckAttributeNames(&node, {});
+        CheckChildrenBeyond(&node, 1);
         AppendFilled<SwfActionWith>(list, [&](auto& a) {
             XmlNestingGuard guard(ctx, "With blocks");
             ReadActionListXml(ctx, a.Body, node.first_node());
@@ -83,6 +90,7 @@ void ReadActionXml(const XmlNode& node, Xml2SwfContext& ctx, uint32_t code, SwfA
         AppendFilled<SwfActionPush>(list, [&](auto& a) { ReadPushXml(a.Values, node); });
         return;
     case SwfAction::ActionJump:
+        CheckAttributeNames(&node, {"Offset"});
         AppendFilled<SwfActionJump>(list, [&](auto& a) { a.BranchOffset = ReadBranchOffsetXml(node); });
         return;
     case SwfAction::ActionGetURL2:
@@ -92,6 +100,7 @@ void ReadActionXml(const XmlNode& node, Xml2SwfContext& ctx, uint32_t code, SwfA
         AppendFilled<SwfActionDefineFunction>(list, [&](auto& a) { ReadDefineFunctionXml(node, a, ctx); });
         return;
     case SwfAction::ActionIf:
+        CheckAttributeNames(&node, {"Offset"});
         AppendFilled<SwfActionIf>(list, [&](auto& a) { a.BranchOffset = ReadBranchOffsetXml(node); });
         return;
     case SwfAction::ActionGoToFrame2:
@@ -99,8 +108,11 @@ void ReadActionXml(const XmlNode& node, Xml2SwfContext& ctx, uint32_t code, SwfA
         return;
     default:
         // Every other name of the map is an action without payload.
-        if (code <= 0xFF)
+        if (code <= 0xFF) {
+            CheckAttributeNames(&node, {});
+            CheckChildNames(&node, {});
             AppendPlainAction(code, list);
+        }
         return;
     }
 }
@@ -108,9 +120,13 @@ void ReadActionXml(const XmlNode& node, Xml2SwfContext& ctx, uint32_t code, SwfA
 void ReadUnknownActionXml(SwfActionList& list, uint32_t code, const XmlNode& node)
 {
     uint32_t value = code;
+    CheckAttributeNames(&node, {"Type"});
+    CheckChildNames(&node, {"Data"});
     for (const XmlAttribute* a = node.first_attribute(); a; a = a->next_attribute())
         if (EqualsIgnoreCase({a->name(), a->name_size()}, "Type"))
             value = ParseNumber<uint32_t>(ValueOf(*a));
+    if (value > 0xFF)
+        warnings::Value(AttributeText(&node, "Type"), "does not fit an action code", std::to_string(value & 0xFF));
     auto action = std::make_unique<SwfActionUnknown>(int(value & 0xFF));
     if (action->GetCode() >= 0x80)
         ReadBase64Payload(FindChild(&node, "Data"), action->payload);
@@ -129,31 +145,43 @@ void ReadPushXml(SwfValueList& values, const XmlNode& node)
         std::string_view name = NameOf(*child);
         const XmlNode& c = *child;
         SwfValue* value;
+        CheckChildNames(&c, {});
+        // A value's one attribute: "Name" for a string, "Value" for the others.
         if (EqualsIgnoreCase(name, "Constant16")) {
-            value = new SwfValueConstant16(ReadNumberAttribute<uint16_t>(&c, "Value"));
+            value = new SwfValueConstant16(ParseNumber<uint16_t>(OnlyAttributeText(c, "Value")));
         } else if (EqualsIgnoreCase(name, "Constant8")) {
-            value = new SwfValueConstant8(ReadByteAttribute(&c, "Value"));
+            value = new SwfValueConstant8(ReadByteText(OnlyAttributeText(c, "Value")));
         } else if (EqualsIgnoreCase(name, "Integer")) {
-            value = new SwfValueInteger(int32_t(ReadUInt32ValueAttribute(c)));
+            value = new SwfValueInteger(int32_t(ParseNumber<uint32_t>(OnlyAttributeText(c, "Value"))));
         } else if (EqualsIgnoreCase(name, "Double")) {
-            value = new SwfValueDouble(ReadDoubleValueAttribute(c));
+            value = new SwfValueDouble(ParseNumber<double>(OnlyAttributeText(c, "Value")));
         } else if (EqualsIgnoreCase(name, "Boolean")) {
-            value = new SwfValueBoolean(ReadByteAttribute(&c, "Value"));
+            value = new SwfValueBoolean(ReadByteText(OnlyAttributeText(c, "Value")));
         } else if (EqualsIgnoreCase(name, "Register")) {
-            value = new SwfValueRegister(ReadByteAttribute(&c, "Value"));
+            value = new SwfValueRegister(ReadByteText(OnlyAttributeText(c, "Value")));
         } else if (EqualsIgnoreCase(name, "String")) {
+            CheckAttributeNames(&c, {"Name"});
             auto* s = new SwfValueString();
             values.PushOwned(s);
             ReadNameAttribute(c, s->value);
             continue;
         } else if (EqualsIgnoreCase(name, "Float")) {
-            uint32_t bits = ReadUInt32ValueAttribute(c);
+            uint32_t bits = ParseNumber<uint32_t>(OnlyAttributeText(c, "Value"));
             float f;
             std::memcpy(&f, &bits, sizeof f);
             value = new SwfValueFloat(f);
         } else if (EqualsIgnoreCase(name, "Null")) {
+            CheckAttributeNames(&c, {});
             value = new SwfValue(SwfValue::Null);
         } else {
+            if (!EqualsIgnoreCase(name, "Undefined")) {
+                if (c.type() == rapidxml::node_element)
+                    warnings::Element(c, "is not a push value; read as Undefined");
+                else
+                    warnings::Value(ValueOf(c), "is text among the push values", "Undefined");
+            } else {
+                CheckAttributeNames(&c, {});
+            }
             value = new SwfValue(SwfValue::Undefined);
         }
         values.PushOwned(value);
@@ -162,23 +190,27 @@ void ReadPushXml(SwfValueList& values, const XmlNode& node)
 
 void ReadGoToFrameXml(const XmlNode& node, SwfActionGoToFrame& action)
 {
+    CheckAttributeNames(&node, {"Frame"});
     action.Frame = ReadNumberAttribute<uint16_t>(&node, "Frame");
 }
 
 void ReadGetURLXml(const XmlNode& node, SwfActionGetURL& action)
 {
+    CheckAttributeNames(&node, {"URL", "Target"});
     ReadStringAttribute(&node, "URL", action.URL);
     ReadStringAttribute(&node, "Target", action.Target);
 }
 
 void ReadWaitForFrameXml(const XmlNode& node, SwfActionWaitForFrame& action)
 {
+    CheckAttributeNames(&node, {"Frame", "SkipCount"});
     action.Frame = ReadNumberAttribute<uint16_t>(&node, "Frame");
     action.SkipCount = ReadByteAttribute(&node, "SkipCount");
 }
 
 void ReadWaitForFrame2Xml(const XmlNode& node, SwfActionWaitForFrame2& action)
 {
+    CheckAttributeNames(&node, {"SkipCount"});
     action.SkipCount = ReadByteAttribute(&node, "SkipCount");
 }
 
@@ -186,6 +218,7 @@ int16_t ReadBranchOffsetXml(const XmlNode& node) { return ReadNumberAttribute<in
 
 void ReadGetURL2Xml(const XmlNode& node, SwfActionGetURL2& action)
 {
+    CheckAttributeNames(&node, {"LoadVariables", "LoadTarget", "SendVarsMethod"});
     uint8_t flags = action.Flags;
     flags = ReadBoolAttribute(&node, "LoadVariables") ? flags | SwfActionGetURL2::LoadVariables
                                                       : flags & ~SwfActionGetURL2::LoadVariables;
@@ -197,6 +230,8 @@ void ReadGetURL2Xml(const XmlNode& node, SwfActionGetURL2& action)
         std::string_view method = ValueOf(*a);
         // The empty value is what the writer gives the reserved method 3.
         uint8_t bits = EqualsIgnoreCase(method, "GET") ? 1 : EqualsIgnoreCase(method, "POST") ? 2 : method.empty() ? 3 : 0;
+        if (bits == 0 && !EqualsIgnoreCase(method, "None"))
+            warnings::Value(method, "is not a method (None, GET or POST)", "None");
         flags = uint8_t((flags & 0x3F) | bits << 6);
     }
     action.Flags = flags;
@@ -204,15 +239,21 @@ void ReadGetURL2Xml(const XmlNode& node, SwfActionGetURL2& action)
 
 void ReadGoToFrame2Xml(const XmlNode& node, SwfActionGoToFrame2& action)
 {
+    CheckAttributeNames(&node, {"Play", "SceneBias"});
     action.Play = ReadBoolAttribute(&node, "Play");
     action.SceneBias = ReadNumberAttribute<uint16_t>(&node, "SceneBias");
 }
 
 void ReadConstantPoolXml(const XmlNode& node, SwfActionConstantPool& action)
 {
+    CheckAttributeNames(&node, {});
     for (const XmlNode* child = node.first_node(); child; child = child->next_sibling()) {
-        if (!EqualsIgnoreCase(NameOf(*child), "Constant"))
+        if (!EqualsIgnoreCase(NameOf(*child), "Constant")) {
+            if (child->type() == rapidxml::node_element)
+                warnings::UnknownElement(*child, &node);
             continue;
+        }
+        CheckAttributeNames(child, {"Name"});
         auto* constant = new SwfString();
         action.Constants.PushOwned(constant);
         ReadNameAttribute(*child, *constant);
@@ -222,13 +263,19 @@ void ReadConstantPoolXml(const XmlNode& node, SwfActionConstantPool& action)
 void ReadDefineFunctionXml(const XmlNode& node, SwfActionDefineFunction& action, Xml2SwfContext& ctx)
 {
     XmlNestingGuard guard(ctx, "function bodies");
+    CheckAttributeNames(&node, {"Name"});
+    CheckChildNames(&node, {"Params", "Actions"});
     ReadNameAttribute(node, action.Name);
     for (const XmlNode* child = node.first_node(); child; child = child->next_sibling()) {
         std::string_view name = NameOf(*child);
         if (EqualsIgnoreCase(name, "Params")) {
             for (const XmlNode* param = child->first_node(); param; param = param->next_sibling()) {
-                if (!EqualsIgnoreCase(NameOf(*param), "Param"))
+                if (!EqualsIgnoreCase(NameOf(*param), "Param")) {
+                    if (param->type() == rapidxml::node_element)
+                        warnings::UnknownElement(*param, child);
                     continue;
+                }
+                CheckAttributeNames(param, {"Value"});
                 auto* text = new SwfString();
                 action.Parameters.PushOwned(text);
                 ReadStringAttribute(param, "Value", *text);
@@ -242,6 +289,8 @@ void ReadDefineFunctionXml(const XmlNode& node, SwfActionDefineFunction& action,
 void ReadDefineFunction2Xml(const XmlNode& node, SwfActionDefineFunction2& action, Xml2SwfContext& ctx)
 {
     XmlNestingGuard guard(ctx, "function bodies");
+    CheckAttributeNames(&node, {"Name", "RegisterCount"});
+    CheckChildNames(&node, {"Actions", "RegisterParams", "BitsField"});
     ReadNameAttribute(node, action.Name);
     action.RegisterCount = ReadByteAttribute(&node, "RegisterCount");
     for (const XmlNode* child = node.first_node(); child; child = child->next_sibling()) {
@@ -251,6 +300,8 @@ void ReadDefineFunction2Xml(const XmlNode& node, SwfActionDefineFunction2& actio
         } else if (EqualsIgnoreCase(name, "RegisterParams")) {
             ReadRegisterParamsXml(*child, action.Parameters);
         } else if (EqualsIgnoreCase(name, "BitsField")) {
+            CheckAttributeNames(child, {"PreloadThis", "SupressThis", "PreloadArguments", "SupressArguments",
+                                        "PreloadSuper", "SupressSuper", "PreloadRoot", "PreloadParent", "PreloadGlobal"});
             using F = SwfActionDefineFunction2;
             static const struct {
                 const char* name;
@@ -275,6 +326,7 @@ void ReadDefineFunction2Xml(const XmlNode& node, SwfActionDefineFunction2& actio
 void ReadRegisterParamsXml(const XmlNode& node, SwfRegisterParams& params)
 {
     for (const XmlNode* child = node.first_node(); child; child = child->next_sibling()) {
+        CheckAttributeNames(child, {"Register", "Name"});
         auto* param = new SwfRegisterParam();
         params.PushOwned(param);
         param->Register = ReadByteAttribute(child, "Register");
@@ -285,10 +337,12 @@ void ReadRegisterParamsXml(const XmlNode& node, SwfRegisterParams& params)
 void ReadTryXml(const XmlNode& node, SwfActionTry& action, Xml2SwfContext& ctx)
 {
     XmlNestingGuard guard(ctx, "try blocks");
+    CheckAttributeNames(&node, {"CatchInRegister", "VarName", "HasCatchBlock", "HasFinallyBlock"});
+    CheckChildNames(&node, {"TryActions", "CatchActions", "FinallyActions"});
     action.Flags = 0;
     ReadStringAttribute(&node, "VarName", action.CatchName);
     if (const XmlAttribute* reg = FindAttribute(&node, "CatchInRegister")) {
-        action.CatchRegister = ParseByteText(ValueOf(*reg));
+        action.CatchRegister = ReadByteText(ValueOf(*reg));
         action.CatchInRegister = true;
         action.Flags |= SwfActionTry::CatchInRegisterFlag;
     }
@@ -318,6 +372,8 @@ void ReadTryXml(const XmlNode& node, SwfActionTry& action, Xml2SwfContext& ctx)
 std::unique_ptr<SwfDoAction> ReadDoActionXml(const XmlNode& element, Xml2SwfContext& ctx)
 {
     auto tag = std::make_unique<SwfDoAction>();
+    CheckAttributeNames(&element, {});
+    CheckChildrenBeyond(&element, 1);
     ReadActionListXml(ctx, tag->Actions, element.first_node());
     return tag;
 }
@@ -325,6 +381,8 @@ std::unique_ptr<SwfDoAction> ReadDoActionXml(const XmlNode& element, Xml2SwfCont
 std::unique_ptr<SwfDoInitAction> ReadDoInitActionXml(const XmlNode& element, Xml2SwfContext& ctx)
 {
     auto tag = std::make_unique<SwfDoInitAction>();
+    CheckAttributeNames(&element, {"SpriteId"});
+    CheckChildrenBeyond(&element, 1);
     tag->SpriteId = ReadUInt16Attribute(&element, "SpriteId");
     ReadActionListXml(ctx, tag->Actions, element.first_node());
     return tag;
@@ -333,6 +391,8 @@ std::unique_ptr<SwfDoInitAction> ReadDoInitActionXml(const XmlNode& element, Xml
 std::unique_ptr<SwfDoABC> ReadDoABCXml(const XmlNode& element, Xml2SwfContext&)
 {
     auto tag = std::make_unique<SwfDoABC>();
+    CheckAttributeNames(&element, {"Flags", "Name"});
+    CheckChildNames(&element, {"DoABCData"});
     tag->Flags = ReadNumberAttribute<uint32_t>(&element, "Flags");
     ReadStringAttribute(&element, "Name", tag->Name);
     ReadBase64Payload(FindChild(&element, "DoABCData"), tag->DoABCData);
@@ -342,6 +402,7 @@ std::unique_ptr<SwfDoABC> ReadDoABCXml(const XmlNode& element, Xml2SwfContext&)
 std::unique_ptr<SwfDefineSprite> ReadDefineSpriteXml(const XmlNode& element, Xml2SwfContext& ctx)
 {
     auto tag = std::make_unique<SwfDefineSprite>();
+    CheckAttributeNames(&element, {"Id", "FrameCount"});
     tag->characterId = ReadUInt16Attribute(&element, "Id");
     tag->FrameCount = ReadUInt16Attribute(&element, "FrameCount");
     ReadChildTagsXml(element, ctx, tag->Tags);

@@ -29,8 +29,12 @@ uint16_t KeyCodeOf(std::string_view text)
     for (const KeyName& k : kKeyNames)
         if (EqualsIgnoreCase(text, k.name))
             return k.code;
-    uint16_t code = ParseNumber<uint16_t>(text);
-    return code <= 127 ? code : 0;
+    uint16_t code = 0;
+    if (detail::TryParseNumber(text, code) != detail::NumberRead::kOk || code > 127) {
+        warnings::Value(text, "is not a key name or a key code from 1 to 127", "no key");
+        return 0;
+    }
+    return code;
 }
 
 } // namespace
@@ -39,9 +43,12 @@ void ReadButtonRecordsXml(SwfButtonRecords& list, const XmlNode* node)
 {
     if (!node)
         return;
+    CheckChildNames(node, {"ButtonRecord"});
     ForEachChild(*node, [&](std::string_view name, const XmlNode& child) {
         if (!IsElement(&child) || !EqualsIgnoreCase(name, "ButtonRecord"))
             return;
+        CheckAttributeNames(&child, {"CharacterId", "Depth", "BlendMode"});
+        CheckChildNames(&child, {"BitsField", "Matrix", "FilterList", "ColorTransform"});
         auto* record = new SwfButtonRecord();
         list.PushOwned(record);
         record->CharacterId = ReadUInt16Attribute(&child, "CharacterId");
@@ -49,6 +56,8 @@ void ReadButtonRecordsXml(SwfButtonRecords& list, const XmlNode* node)
         record->BlendMode = ReadByteAttribute(&child, "BlendMode");
         ForEachChild(child, [&](std::string_view part, const XmlNode& node) {
             if (EqualsIgnoreCase(part, "BitsField")) {
+                CheckAttributeNames(&node, {"StateUp", "StateOver", "StateDown", "HitTest", "HasFilterList",
+                                            "HasBlendMode"});
                 record->StateUp = ReadBoolAttribute(&node, "StateUp");
                 record->StateOver = ReadBoolAttribute(&node, "StateOver");
                 record->StateDown = ReadBoolAttribute(&node, "StateDown");
@@ -73,9 +82,13 @@ void ReadButtonCondactionsXml(Xml2SwfContext& ctx, SwfButtonActions& list, const
     static const char* const kConditions[] = {"RollOver",     "RollOut",      "Press",
                                               "Release",      "PushDragOut",  "PushDragOver",
                                               "PushReleaseOutside", "MenuDragOver", "MenuDragOut"};
+    CheckChildNames(node, {"ButtonCondaction"});
     ForEachChild(*node, [&](std::string_view name, const XmlNode& child) {
         if (!IsElement(&child) || !EqualsIgnoreCase(name, "ButtonCondaction"))
             return;
+        CheckAttributeNames(&child, {"RollOver", "RollOut", "Press", "Release", "PushDragOut", "PushDragOver",
+                                     "PushReleaseOutside", "MenuDragOver", "MenuDragOut", "KeyCode"});
+        CheckChildrenBeyond(&child, 1);
         auto* action = new SwfButtonAction();
         list.PushOwned(action);
         uint16_t condition = 0;
@@ -97,6 +110,8 @@ void ReadButtonCondactionsXml(Xml2SwfContext& ctx, SwfButtonActions& list, const
 std::unique_ptr<SwfDefineButton> ReadDefineButtonXml(const XmlNode& element, Xml2SwfContext& ctx)
 {
     auto tag = std::make_unique<SwfDefineButton>();
+    CheckAttributeNames(&element, {"ButtonId"});
+    CheckChildNames(&element, {"ButtonRecords", "Actions"});
     tag->characterId = ReadUInt16Attribute(&element, "ButtonId");
     ForEachChild(element, [&](std::string_view name, const XmlNode& child) {
         if (EqualsIgnoreCase(name, "ButtonRecords"))
@@ -110,6 +125,8 @@ std::unique_ptr<SwfDefineButton> ReadDefineButtonXml(const XmlNode& element, Xml
 std::unique_ptr<SwfDefineButton2> ReadDefineButton2Xml(const XmlNode& element, Xml2SwfContext& ctx)
 {
     auto tag = std::make_unique<SwfDefineButton2>();
+    CheckAttributeNames(&element, {"ButtonId", "TrackAsMenu"});
+    CheckChildNames(&element, {"ButtonRecords", "ButtonCondactions"});
     tag->characterId = ReadUInt16Attribute(&element, "ButtonId");
     tag->TrackAsMenu = ReadBoolAttribute(&element, "TrackAsMenu");
     ForEachChild(element, [&](std::string_view name, const XmlNode& child) {
@@ -124,6 +141,8 @@ std::unique_ptr<SwfDefineButton2> ReadDefineButton2Xml(const XmlNode& element, X
 std::unique_ptr<SwfDefineButtonCxform> ReadDefineButtonCxformXml(const XmlNode& element, Xml2SwfContext&)
 {
     auto tag = std::make_unique<SwfDefineButtonCxform>();
+    CheckAttributeNames(&element, {"ButtonId"});
+    CheckChildrenBeyond(&element, 1);
     tag->ButtonId = ReadUInt16Attribute(&element, "ButtonId");
     ReadColorTransformXml(tag->ColorTransform, element.first_node());
     return tag;
@@ -132,6 +151,8 @@ std::unique_ptr<SwfDefineButtonCxform> ReadDefineButtonCxformXml(const XmlNode& 
 std::unique_ptr<SwfDefineButtonSound> ReadDefineButtonSoundXml(const XmlNode& element, Xml2SwfContext&)
 {
     auto tag = std::make_unique<SwfDefineButtonSound>();
+    CheckAttributeNames(&element, {"ButtonId", "SoundIdRollOut", "SoundIdRollOver", "SoundIdPress", "SoundIdRelease"});
+    CheckChildNames(&element, {"SoundInfoRollOut", "SoundInfoRollOver", "SoundInfoPress", "SoundInfoRelease"});
     tag->ButtonId = ReadUInt16Attribute(&element, "ButtonId");
     tag->SoundIdRollOut = ReadUInt16Attribute(&element, "SoundIdRollOut");
     tag->SoundIdRollOver = ReadUInt16Attribute(&element, "SoundIdRollOver");

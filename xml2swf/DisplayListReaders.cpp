@@ -1,5 +1,6 @@
 #include "DisplayListReaders.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -17,7 +18,21 @@ namespace {
 uint32_t ParseUnsignedBase0(std::string_view text)
 {
     std::string copy(text);
-    return uint32_t(std::strtoul(copy.c_str(), nullptr, 0));
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long value = std::strtoull(copy.c_str(), &end, 0);
+    const uint32_t result = uint32_t(value);
+    if (warnings::Wanted()) {
+        const size_t used = size_t(end - copy.c_str());
+        const bool negative = copy.find('-') < used;
+        if (used == 0)
+            warnings::Value(text, "is not a number", std::to_string(result));
+        else if (used != copy.size())
+            warnings::Value(text, "has more than a number", std::to_string(result));
+        else if (!negative && (errno == ERANGE || value > 0xFFFFFFFFull))
+            warnings::Value(text, "does not fit an unsigned 32-bit field", std::to_string(result));
+    }
+    return result;
 }
 
 // A float of a filter: the writer gives infinities and NaNs as "inf", "-inf", "nan" and
@@ -32,12 +47,14 @@ uint32_t ReadBase0Attribute(const XmlNode& node, const char* name)
 // A 16.16 value from its two stored halves, "High" stored first.
 uint32_t ReadFixed16Xml(const XmlNode& node)
 {
+    CheckAttributeNames(&node, {"High", "Low"});
     return uint32_t(ReadUInt16Attribute(&node, "High")) | uint32_t(ReadUInt16Attribute(&node, "Low")) << 16;
 }
 
 // An 8.8 value from its two stored bytes, "High" stored first.
 uint16_t ReadFixed8Xml(const XmlNode& node)
 {
+    CheckAttributeNames(&node, {"High", "Low"});
     return uint16_t(ReadByteAttribute(&node, "High") | ReadByteAttribute(&node, "Low") << 8);
 }
 
@@ -52,8 +69,20 @@ template <size_t N>
 void ReadBitsFieldXml(const XmlNode& node, uint8_t& flags, const BitField (&fields)[N])
 {
     for (const BitField& f : fields) {
-        unsigned value = ReadByteAttribute(&node, f.name) & f.mask;
+        const unsigned read = ReadByteAttribute(&node, f.name);
+        const unsigned value = read & f.mask;
+        if (value != read)
+            warnings::Value(AttributeText(&node, f.name), "does not fit its bit field", std::to_string(value));
         flags = uint8_t((flags & ~(f.mask << f.shift)) | value << f.shift);
+    }
+    if (warnings::Wanted()) {
+        for (const XmlAttribute* a = node.first_attribute(); a; a = a->next_attribute()) {
+            bool known = false;
+            for (const BitField& f : fields)
+                known = known || EqualsIgnoreCase(NameOf(*a), f.name);
+            if (!known)
+                warnings::UnknownAttribute(*a, node);
+        }
     }
 }
 
@@ -110,9 +139,15 @@ void ReadFilterListXml(SwfFilterList& list, const XmlNode* node)
 {
     if (!node)
         return;
+    CheckAttributeNames(node, {});
     ForEachChild(*node, [&](std::string_view name, const XmlNode& child) {
         if (!IsElement(&child))
             return;
+        bool known = false;
+        for (const FilterKind& kind : kFilterKinds)
+            known = known || EqualsIgnoreCase(name, kind.name);
+        if (!known)
+            warnings::UnknownElement(child, node);
         for (const FilterKind& kind : kFilterKinds) {
             if (!EqualsIgnoreCase(name, kind.name))
                 continue;
@@ -157,6 +192,8 @@ void ReadFilterListXml(SwfFilterList& list, const XmlNode* node)
             }
             case SwfFilter::ColorMatrix: {
                 auto f = MakeColorMatrixFilter();
+                CheckAttributeNames(&child, {});
+                CheckChildrenBeyond(&child, 1);
                 ReadColorMatrixFilterXml(child.first_node(), *f);
                 filter->Filter = f;
                 break;
@@ -176,23 +213,31 @@ void ReadFilterListXml(SwfFilterList& list, const XmlNode* node)
 
 void ReadDropShadowFilterXml(const XmlNode& node, SwfDropShadowFilter& f)
 {
+    CheckAttributeNames(&node, {"DropShadowColor"});
+    CheckChildNames(&node, {"BitsField", "BlurX", "BlurY", "Angle", "Distance", "Strength"});
     f.DropShadowColor = ReadBase0Attribute(node, "DropShadowColor");
     ReadFilterChildren(node, {&f.BlurX, &f.BlurY, &f.Angle, &f.Distance, &f.Strength}, f.Flags, kShadowBits);
 }
 
 void ReadBlurFilterXml(const XmlNode& node, SwfBlurFilter& f)
 {
+    CheckAttributeNames(&node, {});
+    CheckChildNames(&node, {"BitsField", "BlurX", "BlurY"});
     ReadFilterChildren(node, {&f.BlurX, &f.BlurY, nullptr, nullptr, nullptr}, f.Flags, kBlurBits);
 }
 
 void ReadGlowFilterXml(const XmlNode& node, SwfGlowFilter& f)
 {
+    CheckAttributeNames(&node, {"RGBA"});
+    CheckChildNames(&node, {"BitsField", "BlurX", "BlurY", "Strength"});
     f.GlowColor = ReadNumberAttribute<uint32_t>(&node, "RGBA");
     ReadFilterChildren(node, {&f.BlurX, &f.BlurY, nullptr, nullptr, &f.Strength}, f.Flags, kShadowBits);
 }
 
 void ReadBevelFilterXml(const XmlNode& node, SwfBevelFilter& f)
 {
+    CheckAttributeNames(&node, {"ShadowColor", "HighlightColor"});
+    CheckChildNames(&node, {"BitsField", "BlurX", "BlurY", "Angle", "Distance", "Strength"});
     ForEachAttribute(node, [&](std::string_view name, const XmlAttribute& a) {
         if (EqualsIgnoreCase(name, "ShadowColor"))
             f.ShadowColor = ParseUnsignedBase0(ValueOf(a));
@@ -204,22 +249,31 @@ void ReadBevelFilterXml(const XmlNode& node, SwfBevelFilter& f)
 
 void ReadGradientFilterXml(const XmlNode& node, SwfGradientGlowFilter& f)
 {
+    CheckAttributeNames(&node, {"NumColors"});
+    CheckChildNames(&node, {"BitsField", "BlurX", "BlurY", "Angle", "Distance", "Strength", "GradientColors",
+                            "GradientRation"});
     // The count is kept as read; the model writes the number of colours held.
     f.NumColors = ReadByteAttribute(&node, "NumColors");
     ReadFilterChildren(node, {&f.BlurX, &f.BlurY, &f.Angle, &f.Distance, &f.Strength}, f.Flags, kBevelBits);
     ForEachChild(node, [&](std::string_view name, const XmlNode& child) {
         if (EqualsIgnoreCase(name, "GradientColors")) {
-            for (const XmlNode* c = child.first_node(); c; c = c->next_sibling())
+            for (const XmlNode* c = child.first_node(); c; c = c->next_sibling()) {
+                CheckAttributeNames(c, {"Value"});
                 f.GradientColors.push_back(ReadNumberAttribute<uint32_t>(c, "Value"));
+            }
         } else if (EqualsIgnoreCase(name, "GradientRation")) {
-            for (const XmlNode* r = child.first_node(); r; r = r->next_sibling())
+            for (const XmlNode* r = child.first_node(); r; r = r->next_sibling()) {
+                CheckAttributeNames(r, {"Value"});
                 f.GradientRatios.push_back(ReadByteAttribute(r, "Value"));
+            }
         }
     });
 }
 
 void ReadConvolutionFilterXml(const XmlNode& node, SwfConvolutionFilter& f)
 {
+    CheckAttributeNames(&node, {"MatrixX", "MatrixY", "Divisor", "Bias", "DefaultColor"});
+    CheckChildNames(&node, {"BitsField", "Matrix"});
     f.MatrixX = ReadByteAttribute(&node, "MatrixX");
     f.MatrixY = ReadByteAttribute(&node, "MatrixY");
     f.Divisor = ReadFilterFloat(&node, "Divisor");
@@ -230,14 +284,17 @@ void ReadConvolutionFilterXml(const XmlNode& node, SwfConvolutionFilter& f)
     });
     ForEachChild(node, [&](std::string_view name, const XmlNode& child) {
         if (EqualsIgnoreCase(name, "BitsField")) {
+            CheckAttributeNames(&child, {"Clamp", "Reserved"});
             // Clamp in bit 1; the reserved value's lowest bit in bit 0 and the value itself
             // in bits 2 to 7.
             uint8_t clamp = ReadByteAttribute(&child, "Clamp") & 1;
             uint8_t reserved = ReadByteAttribute(&child, "Reserved");
             f.Flags = uint8_t(clamp << 1 | (reserved & 1) | (reserved << 2 & 0xFC));
         } else if (EqualsIgnoreCase(name, "Matrix")) {
-            for (const XmlNode* v = child.first_node(); v; v = v->next_sibling())
+            for (const XmlNode* v = child.first_node(); v; v = v->next_sibling()) {
+                CheckAttributeNames(v, {"Value"});
                 f.Matrix.push_back(ReadFilterFloat(v, "Value"));
+            }
         }
     });
 }
@@ -248,9 +305,13 @@ void ReadColorMatrixFilterXml(const XmlNode* node, SwfColorMatrixFilter& f)
         value = 0.0f;
     if (!node)
         return;
+    CheckAttributeNames(node, {});
+    CheckChildrenBeyond(node, 20);
     int i = 0;
-    for (const XmlNode* v = node->first_node(); v && i < 20; v = v->next_sibling(), ++i)
+    for (const XmlNode* v = node->first_node(); v && i < 20; v = v->next_sibling(), ++i) {
+        CheckAttributeNames(v, {"Value"});
         f.Matrix[i] = ReadFilterFloat(v, "Value");
+    }
 }
 
 // Clip actions
@@ -259,9 +320,16 @@ void ReadClipActionsXml(Xml2SwfContext& ctx, SwfClipActions& list, const XmlNode
 {
     if (!node)
         return;
+    CheckAttributeNames(node, {});
+    CheckChildNames(node, {"ClipAction"});
     ForEachChild(*node, [&](std::string_view name, const XmlNode& child) {
         if (!IsElement(&child) || !EqualsIgnoreCase(name, "ClipAction"))
             return;
+        CheckAttributeNames(&child, {"EventLoad", "EventEnterFrame", "EventUnload", "EventMouseMove", "EventMouseDown",
+                                     "EventMouseUp", "EventKeyDown", "EventKeyUp", "EventData", "EventInitialize",
+                                     "EventPress", "EventRelease", "EventReleaseOutside", "EventRollOver",
+                                     "EventRollOut", "EventDragOver", "EventDragOut", "EventKeyPress",
+                                     "EventConstruct", "KeyCode"});
         auto* a = new SwfClipAction();
         list.PushOwned(a);
         const struct {
@@ -300,6 +368,8 @@ void ReadClipActionsXml(Xml2SwfContext& ctx, SwfClipActions& list, const XmlNode
 std::unique_ptr<SwfPlaceObject> ReadPlaceObjectXml(const XmlNode& element, Xml2SwfContext&)
 {
     auto tag = std::make_unique<SwfPlaceObject>();
+    CheckAttributeNames(&element, {"CharacterId", "Depth"});
+    CheckChildNames(&element, {"Matrix", "ColorTransform"});
     tag->CharacterId = ReadUInt16Attribute(&element, "CharacterId");
     tag->Depth = ReadUInt16Attribute(&element, "Depth");
     ForEachChild(element, [&](std::string_view name, const XmlNode& child) {
@@ -316,6 +386,8 @@ std::unique_ptr<SwfPlaceObject> ReadPlaceObjectXml(const XmlNode& element, Xml2S
 std::unique_ptr<SwfPlaceObject2> ReadPlaceObject2Xml(const XmlNode& element, Xml2SwfContext& ctx)
 {
     auto tag = std::make_unique<SwfPlaceObject2>();
+    CheckAttributeNames(&element, {"Depth", "CharacterId", "Ratio", "Name", "ClipDepth", "Move"});
+    CheckChildNames(&element, {"Matrix", "ColorTransform", "ClipActions"});
     tag->Depth = ReadUInt16Attribute(&element, "Depth");
     tag->CharacterId = ReadUInt16Attribute(&element, "CharacterId", &tag->HasCharacter);
     tag->Ratio = ReadUInt16Attribute(&element, "Ratio", &tag->HasRatio);
@@ -341,6 +413,9 @@ std::unique_ptr<SwfPlaceObject2> ReadPlaceObject2Xml(const XmlNode& element, Xml
 std::unique_ptr<SwfPlaceObject3> ReadPlaceObject3Xml(const XmlNode& element, Xml2SwfContext& ctx)
 {
     using P = SwfPlaceObject3;
+    CheckAttributeNames(&element, {"PlaceObject2Value", "ExtendedValue", "Depth", "ClassName", "CharacterId", "Ratio",
+                                   "Name", "ClipDepth", "BlendMode", "BitmapCache", "Visible", "BackgroundColor"});
+    CheckChildNames(&element, {"Matrix", "ColorTransform", "FilterList", "ClipActions"});
     auto tag = std::make_unique<SwfPlaceObject3>(ReadByteAttribute(&element, "PlaceObject2Value"));
     tag->ExtendedValue = ReadByteAttribute(&element, "ExtendedValue");
     tag->Depth = ReadUInt16Attribute(&element, "Depth");
@@ -362,16 +437,16 @@ std::unique_ptr<SwfPlaceObject3> ReadPlaceObject3Xml(const XmlNode& element, Xml
             tag->ClipDepth = ParseNumber<uint16_t>(value);
             tag->PlaceObject2Value |= P::FlagHasClipDepth;
         } else if (EqualsIgnoreCase(name, "BlendMode")) {
-            tag->BlendMode = ParseByteText(value);
+            tag->BlendMode = ReadByteText(value);
             tag->ExtendedValue |= P::FlagHasBlendMode;
         } else if (EqualsIgnoreCase(name, "BitmapCache")) {
-            tag->BitmapCache = ParseByteText(value);
+            tag->BitmapCache = ReadByteText(value);
             tag->ExtendedValue |= P::FlagHasCacheAsBitmap;
         } else if (EqualsIgnoreCase(name, "Visible")) {
-            tag->Visible = ParseByteText(value);
+            tag->Visible = ReadByteText(value);
             tag->ExtendedValue |= P::FlagHasVisible;
         } else if (EqualsIgnoreCase(name, "BackgroundColor")) {
-            tag->BackgroundColor.SetRgba(ParseColorText(value));
+            tag->BackgroundColor.SetRgba(ReadColorText(value));
             tag->ExtendedValue |= P::FlagHasBackgroundColor;
         }
     });
@@ -396,6 +471,8 @@ std::unique_ptr<SwfPlaceObject3> ReadPlaceObject3Xml(const XmlNode& element, Xml
 std::unique_ptr<SwfRemoveObject> ReadRemoveObjectXml(const XmlNode& element, Xml2SwfContext&)
 {
     auto tag = std::make_unique<SwfRemoveObject>();
+    CheckAttributeNames(&element, {"Id", "Depth"});
+    CheckChildNames(&element, {});
     tag->CharacterId = ReadUInt16Attribute(&element, "Id");
     tag->Depth = ReadUInt16Attribute(&element, "Depth");
     return tag;
@@ -404,6 +481,8 @@ std::unique_ptr<SwfRemoveObject> ReadRemoveObjectXml(const XmlNode& element, Xml
 std::unique_ptr<SwfRemoveObject2> ReadRemoveObject2Xml(const XmlNode& element, Xml2SwfContext&)
 {
     auto tag = std::make_unique<SwfRemoveObject2>();
+    CheckAttributeNames(&element, {"Depth"});
+    CheckChildNames(&element, {});
     tag->Depth = ReadUInt16Attribute(&element, "Depth");
     return tag;
 }

@@ -35,16 +35,24 @@ const XmlNode* FirstElement(const XmlNode* node)
 void ReadCodesXml(const XmlNode& node, SwfVector<uint16_t>& codes)
 {
     ForEachElement(&node, [&](std::string_view name, const XmlNode& code) {
-        if (EqualsIgnoreCase(name, "Code"))
+        if (EqualsIgnoreCase(name, "Code")) {
+            CheckAttributeNames(&code, {"Value"});
             codes.PushBack(ReadUInt16Attribute(&code, "Value"));
+        } else {
+            warnings::UnknownElement(code, &node);
+        }
     });
 }
 
 void ReadAdvancesXml(const XmlNode& node, SwfVector<int16_t>& advances)
 {
     ForEachElement(&node, [&](std::string_view name, const XmlNode& code) {
-        if (EqualsIgnoreCase(name, "Code"))
-            advances.PushBack(int16_t(ReadUInt16Attribute(&code, "Value")));
+        if (EqualsIgnoreCase(name, "Code")) {
+            CheckAttributeNames(&code, {"Value"});
+            advances.PushBack(int16_t(ReadWord16Attribute(&code, "Value")));
+        } else {
+            warnings::UnknownElement(code, &node);
+        }
     });
 }
 
@@ -53,8 +61,14 @@ template <class T>
 std::unique_ptr<T> ReadLaidOutFont(const XmlNode& element, Xml2SwfContext& ctx, bool* (*wideCodes)(T&))
 {
     auto tag = std::make_unique<T>();
+    CheckAttributeNames(&element, {"FontId", "LanguageCode", "FontName", "Ascent", "Descent", "Leading"});
+    CheckChildNames(&element, {"BitsField", "Glyphs", "CodesTable", "AdvanceTable", "BoundsTable", "KerningTable"});
     ForEachElement(&element, [&](std::string_view name, const XmlNode& child) {
         if (EqualsIgnoreCase(name, "BitsField")) {
+            if (wideCodes)
+                CheckAttributeNames(&child, {"Bold", "Italic", "WideCodes", "WideOffsets", "ANSI", "SmallText", "ShiftJIS"});
+            else
+                CheckAttributeNames(&child, {"Bold", "Italic", "WideOffsets", "ANSI", "SmallText", "ShiftJIS"});
             tag->Bold = ReadBoolAttribute(&child, "Bold");
             tag->Italic = ReadBoolAttribute(&child, "Italic");
             if (wideCodes)
@@ -79,14 +93,14 @@ std::unique_ptr<T> ReadLaidOutFont(const XmlNode& element, Xml2SwfContext& ctx, 
         }
     });
     tag->characterId = ReadUInt16Attribute(&element, "FontId");
-    tag->LanguageCode = ParseByteText(AttributeText(&element, "LanguageCode"));
+    tag->LanguageCode = ReadByteText(AttributeText(&element, "LanguageCode"));
     ReadStringAttribute(&element, "FontName", tag->FontName);
     bool found = false;
-    tag->Ascent = int16_t(ReadUInt16Attribute(&element, "Ascent", &found));
+    tag->Ascent = int16_t(ReadWord16Attribute(&element, "Ascent", &found));
     tag->HasLayout = found;
-    tag->Descent = int16_t(ReadUInt16Attribute(&element, "Descent", &found));
+    tag->Descent = int16_t(ReadWord16Attribute(&element, "Descent", &found));
     tag->HasLayout = found;
-    tag->Leading = int16_t(ReadUInt16Attribute(&element, "Leading", &found));
+    tag->Leading = int16_t(ReadWord16Attribute(&element, "Leading", &found));
     tag->HasLayout = found;
     return tag;
 }
@@ -97,6 +111,8 @@ template <class T>
 std::unique_ptr<T> ReadText(const XmlNode& element)
 {
     auto tag = std::make_unique<T>();
+    CheckAttributeNames(&element, {"Id"});
+    CheckChildNames(&element, {"Bounds", "Matrix", "TextRecords"});
     tag->characterId = ReadUInt16Attribute(&element, "Id");
     ForEachElement(&element, [&](std::string_view name, const XmlNode& child) {
         if (EqualsIgnoreCase(name, "Bounds"))
@@ -115,6 +131,11 @@ template <class T>
 std::unique_ptr<T> ReadFontInfo(const XmlNode& element, std::function<void(T&, const XmlNode&)> readFlags)
 {
     auto tag = std::make_unique<T>();
+    if constexpr (std::is_same_v<T, SwfDefineFontInfo2>)
+        CheckAttributeNames(&element, {"FontId", "FontName", "LanguageCode"});
+    else
+        CheckAttributeNames(&element, {"FontId", "FontName"});
+    CheckChildNames(&element, {"BitsField", "CodesTable"});
     ForEachAttribute(element, [&](std::string_view name, const XmlAttribute& a) {
         if (EqualsIgnoreCase(name, "FontId"))
             tag->FontId = ParseNumber<uint16_t>(ValueOf(a));
@@ -123,7 +144,7 @@ std::unique_ptr<T> ReadFontInfo(const XmlNode& element, std::function<void(T&, c
         else if constexpr (std::is_same_v<T, SwfDefineFontInfo2>) {
             // The writer puts the language code on the element.
             if (EqualsIgnoreCase(name, "LanguageCode"))
-                tag->LanguageCode = ParseByteText(ValueOf(a));
+                tag->LanguageCode = ReadByteText(ValueOf(a));
         }
     });
     ForEachElement(&element, [&](std::string_view name, const XmlNode& child) {
@@ -141,9 +162,11 @@ std::unique_ptr<T> ReadFontInfo(const XmlNode& element, std::function<void(T&, c
 
 void ReadGlyphShapesXml(SwfGlyphShapes& list, Xml2SwfContext& ctx, const XmlNode* node)
 {
+    CheckChildNames(node, {"Glyphs"});
     ForEachElement(node, [&](std::string_view name, const XmlNode& child) {
         if (!EqualsIgnoreCase(name, "Glyphs"))
             return;
+        CheckAttributeNames(&child, {});
         auto* glyph = new SwfShape(true);
         list.PushOwned(glyph);
         ReadShapeRecordsXml(ctx, true, *glyph, &child, NewLineStyleKind::LineStyle);
@@ -161,9 +184,11 @@ void ReadRectListXml(SwfRectList& list, const XmlNode* node)
 
 void ReadKerningRecordsXml(SwfKerningRecords& list, const XmlNode* node)
 {
+    CheckChildNames(node, {"KerningRecord"});
     ForEachElement(node, [&](std::string_view name, const XmlNode& child) {
         if (!EqualsIgnoreCase(name, "KerningRecord"))
             return;
+        CheckAttributeNames(&child, {"KerningCode1", "KerningCode2", "Adjustment"});
         auto* record = new SwfKerningRecord();
         list.PushOwned(record);
         record->KerningCode1 = ReadUInt16Attribute(&child, "KerningCode1");
@@ -174,9 +199,12 @@ void ReadKerningRecordsXml(SwfKerningRecords& list, const XmlNode* node)
 
 void ReadZoneRecordsXml(SwfZoneRecords& list, const XmlNode* node)
 {
+    CheckChildNames(node, {"ZoneRecord"});
     ForEachElement(node, [&](std::string_view name, const XmlNode& child) {
         if (!EqualsIgnoreCase(name, "ZoneRecord"))
             return;
+        CheckAttributeNames(&child, {"ZoneMaskX", "ZoneMaskY"});
+        CheckChildNames(&child, {"ZoneData"});
         auto* record = new SwfZoneRecord();
         list.PushOwned(record);
         record->ZoneMask = uint8_t((ReadBoolAttribute(&child, "ZoneMaskX") ? 0x01 : 0) |
@@ -184,6 +212,7 @@ void ReadZoneRecordsXml(SwfZoneRecords& list, const XmlNode* node)
         ForEachElement(&child, [&](std::string_view dataName, const XmlNode& dataNode) {
             if (!EqualsIgnoreCase(dataName, "ZoneData"))
                 return;
+            CheckAttributeNames(&dataNode, {"AlignmentCoordinate", "Range"});
             record->PushOwned(new SwfZoneData(ReadUInt16Attribute(&dataNode, "AlignmentCoordinate"),
                                               ReadUInt16Attribute(&dataNode, "Range")));
         });
@@ -192,6 +221,7 @@ void ReadZoneRecordsXml(SwfZoneRecords& list, const XmlNode* node)
 
 void ReadTextRecordsXml(SwfTextRecords& list, const XmlNode* node)
 {
+    CheckChildNames(node, {"TextRecord"});
     ForEachElement(node, [&](std::string_view name, const XmlNode& child) {
         if (!EqualsIgnoreCase(name, "TextRecord"))
             return;
@@ -204,6 +234,8 @@ void ReadTextRecordsXml(SwfTextRecords& list, const XmlNode* node)
 void ReadTextRecordXml(SwfTextRecord& record, const XmlNode& element)
 {
     record.Flags = SwfTextRecord::kRecordType;
+    CheckAttributeNames(&element, {"XOffset", "YOffset", "Color", "FontId", "Height", "Type"});
+    CheckChildrenBeyond(&element, 1);
     ForEachAttribute(element, [&](std::string_view name, const XmlAttribute& a) {
         std::string_view value = ValueOf(a);
         if (EqualsIgnoreCase(name, "XOffset")) {
@@ -213,7 +245,7 @@ void ReadTextRecordXml(SwfTextRecord& record, const XmlNode& element)
             record.YOffset = ParseNumber<int16_t>(value);
             record.Flags |= SwfTextRecord::kHasYOffset;
         } else if (EqualsIgnoreCase(name, "Color")) {
-            record.Color.SetRgba(ParseColorText(value));
+            record.Color.SetRgba(ReadColorText(value));
             record.Flags |= SwfTextRecord::kHasColor;
         } else if (EqualsIgnoreCase(name, "FontId")) {
             record.FontId = ParseNumber<uint16_t>(value);
@@ -222,7 +254,7 @@ void ReadTextRecordXml(SwfTextRecord& record, const XmlNode& element)
             record.Height = ParseNumber<uint16_t>(value);
             record.Flags |= SwfTextRecord::kHasFont;
         } else if (EqualsIgnoreCase(name, "Type")) {
-            if (EqualsIgnoreCase(value, "true"))
+            if (ReadBoolText(value))
                 record.Flags |= SwfTextRecord::kRecordType;
         }
     });
@@ -231,9 +263,11 @@ void ReadTextRecordXml(SwfTextRecord& record, const XmlNode& element)
 
 void ReadGlyphEntriesXml(SwfGlyphEntries& list, const XmlNode& element)
 {
+    CheckChildNames(FirstElement(&element), {"GlyphEntry"});
     ForEachElement(FirstElement(&element), [&](std::string_view name, const XmlNode& child) {
         if (!EqualsIgnoreCase(name, "GlyphEntry"))
             return;
+        CheckAttributeNames(&child, {"Index", "Advance"});
         auto* entry = new SwfGlyphEntry();
         list.PushOwned(entry);
         ForEachAttribute(child, [&](std::string_view attribute, const XmlAttribute& a) {
@@ -250,6 +284,7 @@ void ReadGlyphEntriesXml(SwfGlyphEntries& list, const XmlNode& element)
 std::unique_ptr<SwfDefineFont> ReadDefineFontXml(const XmlNode& element, Xml2SwfContext& ctx)
 {
     auto tag = std::make_unique<SwfDefineFont>();
+    CheckAttributeNames(&element, {"FontId"});
     tag->characterId = ReadUInt16Attribute(&element, "FontId");
     ReadGlyphShapesXml(tag->Glyphs, ctx, FirstElement(&element));
     return tag;
@@ -268,10 +303,13 @@ std::unique_ptr<SwfDefineFont3> ReadDefineFont3Xml(const XmlNode& element, Xml2S
 std::unique_ptr<SwfDefineFont4> ReadDefineFont4Xml(const XmlNode& element, Xml2SwfContext&)
 {
     auto tag = std::make_unique<SwfDefineFont4>();
+    CheckAttributeNames(&element, {"FontId", "FontName"});
+    CheckChildNames(&element, {"BitsField", "FontData"});
     tag->characterId = ReadUInt16Attribute(&element, "FontId");
     ReadStringAttribute(&element, "FontName", tag->FontName);
     ForEachElement(&element, [&](std::string_view name, const XmlNode& child) {
         if (EqualsIgnoreCase(name, "BitsField")) {
+            CheckAttributeNames(&child, {"Italic", "Bold"});
             tag->Italic = ReadBoolAttribute(&child, "Italic");
             tag->Bold = ReadBoolAttribute(&child, "Bold");
         }
@@ -285,6 +323,7 @@ std::unique_ptr<SwfDefineFont4> ReadDefineFont4Xml(const XmlNode& element, Xml2S
 std::unique_ptr<SwfDefineFontInfo> ReadDefineFontInfoXml(const XmlNode& element, Xml2SwfContext&)
 {
     return ReadFontInfo<SwfDefineFontInfo>(element, [](SwfDefineFontInfo& tag, const XmlNode& bits) {
+        CheckAttributeNames(&bits, {"SmallText", "ShiftJIS", "ANSI", "Italic", "Bold", "WideCodes"});
         tag.SmallText = ReadBoolAttribute(&bits, "SmallText");
         tag.ShiftJIS = ReadBoolAttribute(&bits, "ShiftJIS");
         tag.ANSI = ReadBoolAttribute(&bits, "ANSI");
@@ -297,18 +336,21 @@ std::unique_ptr<SwfDefineFontInfo> ReadDefineFontInfoXml(const XmlNode& element,
 std::unique_ptr<SwfDefineFontInfo2> ReadDefineFontInfo2Xml(const XmlNode& element, Xml2SwfContext&)
 {
     return ReadFontInfo<SwfDefineFontInfo2>(element, [](SwfDefineFontInfo2& tag, const XmlNode& bits) {
+        CheckAttributeNames(&bits, {"SmallText", "Italic", "Bold", "LanguageCode"});
         tag.SmallText = ReadBoolAttribute(&bits, "SmallText");
         tag.Italic = ReadBoolAttribute(&bits, "Italic");
         tag.Bold = ReadBoolAttribute(&bits, "Bold");
         // A language code given here as well takes precedence over the element's.
         if (HasAttribute(&bits, "LanguageCode"))
-            tag.LanguageCode = ParseByteText(AttributeText(&bits, "LanguageCode"));
+            tag.LanguageCode = ReadByteText(AttributeText(&bits, "LanguageCode"));
     });
 }
 
 std::unique_ptr<SwfDefineFontName> ReadDefineFontNameXml(const XmlNode& element, Xml2SwfContext&)
 {
     auto tag = std::make_unique<SwfDefineFontName>();
+    CheckAttributeNames(&element, {"FontId", "Name", "Copyright"});
+    CheckChildNames(&element, {});
     tag->FontId = ReadUInt16Attribute(&element, "FontId");
     ReadStringAttribute(&element, "Name", tag->Name);
     ReadStringAttribute(&element, "Copyright", tag->Copyright);
@@ -318,8 +360,9 @@ std::unique_ptr<SwfDefineFontName> ReadDefineFontNameXml(const XmlNode& element,
 std::unique_ptr<SwfDefineFontAlignZones> ReadDefineFontAlignZonesXml(const XmlNode& element, Xml2SwfContext&)
 {
     auto tag = std::make_unique<SwfDefineFontAlignZones>();
+    CheckAttributeNames(&element, {"FontId", "CSMTableHint"});
     tag->FontId = ReadUInt16Attribute(&element, "FontId");
-    uint8_t hint = ParseByteText(AttributeText(&element, "CSMTableHint"));
+    uint8_t hint = ReadByteText(AttributeText(&element, "CSMTableHint"));
     tag->CSMTableHint = uint8_t((tag->CSMTableHint & 0x3F) | hint << 6);
     ReadZoneRecordsXml(tag->ZoneRecords, FirstElement(&element));
     return tag;
@@ -328,14 +371,17 @@ std::unique_ptr<SwfDefineFontAlignZones> ReadDefineFontAlignZonesXml(const XmlNo
 std::unique_ptr<SwfCSMTextSettings> ReadCSMTextSettingsXml(const XmlNode& element, Xml2SwfContext&)
 {
     auto tag = std::make_unique<SwfCSMTextSettings>();
+    CheckAttributeNames(&element, {"TextId", "Thickness", "Sharpness"});
+    CheckChildNames(&element, {"BitsField"});
     tag->TextId = ReadUInt16Attribute(&element, "TextId");
     tag->Thickness = ParseFloat(AttributeText(&element, "Thickness"));
     tag->Sharpness = ParseFloat(AttributeText(&element, "Sharpness"));
     ForEachElement(&element, [&](std::string_view name, const XmlNode& child) {
         if (!EqualsIgnoreCase(name, "BitsField"))
             return;
-        uint8_t gridFit = ParseByteText(AttributeText(&child, "GridFit"));
-        uint8_t flashType = ParseByteText(AttributeText(&child, "UseFlashType"));
+        CheckAttributeNames(&child, {"GridFit", "UseFlashType"});
+        uint8_t gridFit = ReadByteText(AttributeText(&child, "GridFit"));
+        uint8_t flashType = ReadByteText(AttributeText(&child, "UseFlashType"));
         tag->Flags = uint8_t((tag->Flags & 0x07) | (gridFit & 0x07) << 3 | flashType << 6);
     });
     return tag;
@@ -394,14 +440,14 @@ std::unique_ptr<SwfDefineEditText> ReadDefineEditTextXml(const XmlNode& element,
     tag->HasLayout = found;
     tag->Indent = ReadUInt16Attribute(&element, "Indent", &found);
     tag->HasLayout = found;
-    tag->Leading = int16_t(ReadUInt16Attribute(&element, "Leading", &found));
+    tag->Leading = int16_t(ReadWord16Attribute(&element, "Leading", &found));
     tag->HasLayout = found;
     ReadStringAttribute(&element, "VarName", tag->VarName);
     tag->HasFontClass = HasAttribute(&element, "FontClass");
     ReadStringAttribute(&element, "FontClass", tag->FontClass);
     ForEachAttribute(element, [&](std::string_view name, const XmlAttribute& a) {
         if (EqualsIgnoreCase(name, "Color")) {
-            tag->TextColor.SetRgba(ParseColorText(ValueOf(a)));
+            tag->TextColor.SetRgba(ReadColorText(ValueOf(a)));
             tag->HasTextColor = true;
         } else if (EqualsIgnoreCase(name, "Align")) {
             std::string_view value = ValueOf(a);
@@ -410,7 +456,7 @@ std::unique_ptr<SwfDefineEditText> ReadDefineEditTextXml(const XmlNode& element,
                          : EqualsIgnoreCase(value, "Right")   ? 1
                          : EqualsIgnoreCase(value, "Center")  ? 2
                          : EqualsIgnoreCase(value, "Justify") ? 3
-                                                              : ParseByteText(value);
+                                                              : ReadByteText(value);
         }
     });
     return tag;

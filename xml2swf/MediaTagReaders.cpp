@@ -1,5 +1,7 @@
 #include "MediaTagReaders.h"
 
+#include <type_traits>
+
 #include "TextCodecs.h"
 
 namespace xml2swf {
@@ -25,6 +27,16 @@ bool LookUpWord(const Word (&words)[N], std::string_view text, uint8_t& value)
     return false;
 }
 
+// As LookUpWord; a word that is not in the table is reported, with what the field keeps.
+template <size_t N>
+bool ReadWord(const Word (&words)[N], std::string_view text, uint8_t& value, const char* what)
+{
+    if (LookUpWord(words, text, value))
+        return true;
+    warnings::Value(text, std::string("is not ") + what, std::to_string(value));
+    return false;
+}
+
 void ReadPayload(const XmlNode& element, const char* name, SwfVector<unsigned char>& bytes)
 {
     ReadBase64Payload(FindChild(&element, name), bytes);
@@ -40,6 +52,16 @@ template <class T>
 std::unique_ptr<T> ReadJpegTag(const XmlNode& element)
 {
     auto tag = std::make_unique<T>();
+    if constexpr (std::is_same_v<T, SwfDefineBits> || std::is_same_v<T, SwfDefineBitsJPEG2>) {
+        CheckAttributeNames(&element, {"CharacterId"});
+        CheckChildNames(&element, {"JPEGData"});
+    } else if constexpr (std::is_same_v<T, SwfDefineBitsJPEG3>) {
+        CheckAttributeNames(&element, {"CharacterId"});
+        CheckChildNames(&element, {"JPEGData", "BitmapAlphaData"});
+    } else {
+        CheckAttributeNames(&element, {"CharacterId", "DeblockParam"});
+        CheckChildNames(&element, {"JPEGData", "BitmapAlphaData"});
+    }
     tag->characterId = ReadUInt16Attribute(&element, "CharacterId");
     ReadPayload(element, "JPEGData", tag->JPEGData);
     return tag;
@@ -57,23 +79,29 @@ template <class T>
 std::unique_ptr<T> ReadLosslessTag(const XmlNode& element)
 {
     auto tag = std::make_unique<T>();
+    CheckChildNames(&element, {"PngData"});
     ForEachAttribute(element, [&](std::string_view name, const XmlAttribute& a) {
         std::string_view value = ValueOf(a);
         if (EqualsIgnoreCase(name, "CharacterId")) {
             tag->characterId = ParseNumber<uint16_t>(value);
         } else if (EqualsIgnoreCase(name, "BitmapFormat")) {
-            if (EqualsIgnoreCase(value, "Map8"))
+            if (EqualsIgnoreCase(value, "Map8")) {
                 tag->BitmapFormat = SwfDefineBitsLossless::Map8;
-            else if (EqualsIgnoreCase(value, "RGB15"))
+            } else if (EqualsIgnoreCase(value, "RGB15")) {
                 tag->BitmapFormat = SwfDefineBitsLossless::RGB15;
-            else
+            } else {
+                if (!EqualsIgnoreCase(value, "RGB24"))
+                    warnings::Value(value, "is not a bitmap format (Map8, RGB15 or RGB24)", "RGB24");
                 tag->BitmapFormat = SwfDefineBitsLossless::RGB24;
+            }
         } else if (EqualsIgnoreCase(name, "BitmapWidth")) {
             tag->BitmapWidth = ParseNumber<uint16_t>(value);
         } else if (EqualsIgnoreCase(name, "BitmapHeight")) {
             tag->BitmapHeight = ParseNumber<uint16_t>(value);
         } else if (EqualsIgnoreCase(name, "BitmapColorTableSize")) {
-            tag->BitmapColorTableSize = ParseByteText(value);
+            tag->BitmapColorTableSize = ReadByteText(value);
+        } else {
+            warnings::UnknownAttribute(a, element);
         }
     });
     ReadPayload(element, "PngData", tag->PngData);
@@ -90,6 +118,8 @@ std::unique_ptr<SwfDefineBits> ReadDefineBitsXml(const XmlNode& element, Xml2Swf
 std::unique_ptr<SwfJPEGTables> ReadJPEGTablesXml(const XmlNode& element, Xml2SwfContext&)
 {
     auto tag = std::make_unique<SwfJPEGTables>();
+    CheckAttributeNames(&element, {});
+    CheckChildNames(&element, {"JPEGData"});
     ReadPayload(element, "JPEGData", tag->JPEGData);
     return tag;
 }
@@ -140,11 +170,13 @@ bool LookUpSoundFormat(std::string_view text, uint8_t& value)
     static const Word words[] = {{"PCM", 0}, {"ADPCM", 1}, {"MP3", 2}, {"NativePCM", 3}, {"Nellymoser", 6}};
     if (LookUpWord(words, text, value))
         return true;
-    uint16_t number = ParseNumber<uint16_t>(text);
-    if (!text.empty() && (number == 4 || number == 5 || number == 11)) {
+    uint16_t number = 0;
+    if (detail::TryParseNumber(text, number) == detail::NumberRead::kOk &&
+        (number == 4 || number == 5 || number == 11)) {
         value = uint8_t(number);
         return true;
     }
+    warnings::Value(text, "is not a sound format", std::to_string(value));
     return false;
 }
 
@@ -154,11 +186,11 @@ bool ReadSoundFormatAttribute(std::string_view name, std::string_view value, Swf
     if (EqualsIgnoreCase(name, "SoundFormat"))
         LookUpSoundFormat(value, format.format);
     else if (EqualsIgnoreCase(name, "SoundRate"))
-        LookUpWord(kSoundRateWords, value, format.rate);
+        ReadWord(kSoundRateWords, value, format.rate, "a sound rate (5500Hz, 11025Hz, 22050Hz or 44100Hz)");
     else if (EqualsIgnoreCase(name, "SoundSize"))
-        LookUpWord(kSoundSizeWords, value, format.size);
+        ReadWord(kSoundSizeWords, value, format.size, "a sample size (8Bit or 16Bit)");
     else if (EqualsIgnoreCase(name, "SoundType"))
-        LookUpWord(kSoundTypeWords, value, format.type);
+        ReadWord(kSoundTypeWords, value, format.type, "a sound type (Mono or Stereo)");
     else
         return false;
     return true;
@@ -169,9 +201,11 @@ void SetFlag(uint8_t& flags, uint8_t flag, bool on) { flags = on ? uint8_t(flags
 template <class T>
 std::unique_ptr<T> ReadStreamHead(const XmlNode& element)
 {
+    CheckAttributeNames(&element, {"SampleCount", "LatencySeek"});
+    CheckChildNames(&element, {"PlaybackInfo", "StreamInfo"});
     bool hasSampleCount = false, hasLatencySeek = false;
     uint16_t sampleCount = ReadUInt16Attribute(&element, "SampleCount", &hasSampleCount);
-    uint16_t latencySeek = ReadUInt16Attribute(&element, "LatencySeek", &hasLatencySeek);
+    uint16_t latencySeek = ReadWord16Attribute(&element, "LatencySeek", &hasLatencySeek);
     auto tag = std::make_unique<T>();
     ForEachChild(element, [&](std::string_view name, const XmlNode& child) {
         if (EqualsIgnoreCase(name, "PlaybackInfo"))
@@ -193,8 +227,10 @@ void ReadSoundFormatXml(const XmlNode* node, SwfSoundFormat& format)
     if (!node)
         return;
     ForEachAttribute(*node, [&](std::string_view name, const XmlAttribute& a) {
-        ReadSoundFormatAttribute(name, ValueOf(a), format);
+        if (!ReadSoundFormatAttribute(name, ValueOf(a), format))
+            warnings::UnknownAttribute(a, *node);
     });
+    CheckChildNames(node, {});
 }
 
 void ReadSoundEnvelopesXml(SwfSoundEnvelopes& envelope, const XmlNode* node)
@@ -251,12 +287,15 @@ std::unique_ptr<SwfDefineSound> ReadDefineSoundXml(const XmlNode& element, Xml2S
             tag->SoundSampleCount = ParseNumber<uint32_t>(value);
         } else if (EqualsIgnoreCase(name, "SoundType")) {
             // Here an unknown word gives mono rather than leaving the field.
-            if (!LookUpWord(kSoundTypeWords, value, tag->Format.type))
+            if (!LookUpWord(kSoundTypeWords, value, tag->Format.type)) {
                 tag->Format.type = 0;
-        } else {
-            ReadSoundFormatAttribute(name, value, tag->Format);
+                warnings::Value(value, "is not a sound type (Mono or Stereo)", "0");
+            }
+        } else if (!ReadSoundFormatAttribute(name, value, tag->Format)) {
+            warnings::UnknownAttribute(a, element);
         }
     });
+    CheckChildNames(&element, {"SoundData"});
     ReadPayload(element, "SoundData", tag->SoundData);
     return tag;
 }
@@ -264,6 +303,8 @@ std::unique_ptr<SwfDefineSound> ReadDefineSoundXml(const XmlNode& element, Xml2S
 std::unique_ptr<SwfStartSound> ReadStartSoundXml(const XmlNode& element, Xml2SwfContext&)
 {
     auto tag = std::make_unique<SwfStartSound>();
+    CheckAttributeNames(&element, {"SoundId"});
+    CheckChildrenBeyond(&element, 1);
     tag->SoundId = ReadUInt16Attribute(&element, "SoundId");
     ReadSoundInfoXml(tag->SoundInfo, element.first_node());
     return tag;
@@ -272,6 +313,8 @@ std::unique_ptr<SwfStartSound> ReadStartSoundXml(const XmlNode& element, Xml2Swf
 std::unique_ptr<SwfStartSound2> ReadStartSound2Xml(const XmlNode& element, Xml2SwfContext&)
 {
     auto tag = std::make_unique<SwfStartSound2>();
+    CheckAttributeNames(&element, {"SoundClassName"});
+    CheckChildrenBeyond(&element, 1);
     ReadStringAttribute(&element, "SoundClassName", tag->SoundClassName);
     ReadSoundInfoXml(tag->SoundInfo, element.first_node());
     return tag;
@@ -290,6 +333,8 @@ std::unique_ptr<SwfSoundStreamHead2> ReadSoundStreamHead2Xml(const XmlNode& elem
 std::unique_ptr<SwfSoundStreamBlock> ReadSoundStreamBlockXml(const XmlNode& element, Xml2SwfContext&)
 {
     auto tag = std::make_unique<SwfSoundStreamBlock>();
+    CheckAttributeNames(&element, {});
+    CheckChildNames(&element, {"StreamSoundData"});
     ReadPayload(element, "StreamSoundData", tag->StreamSoundData);
     return tag;
 }
@@ -297,6 +342,8 @@ std::unique_ptr<SwfSoundStreamBlock> ReadSoundStreamBlockXml(const XmlNode& elem
 std::unique_ptr<SwfDefineVideoStream> ReadDefineVideoStreamXml(const XmlNode& element, Xml2SwfContext&)
 {
     auto tag = std::make_unique<SwfDefineVideoStream>();
+    CheckAttributeNames(&element, {"Id", "NumFrames", "Width", "Height", "Smoothing", "Deblocking", "CodecId"});
+    CheckChildNames(&element, {});
     tag->Smoothing = false;
     tag->characterId = ReadUInt16Attribute(&element, "Id");
     tag->NumFrames = ReadUInt16Attribute(&element, "NumFrames");
@@ -305,9 +352,9 @@ std::unique_ptr<SwfDefineVideoStream> ReadDefineVideoStreamXml(const XmlNode& el
     tag->Smoothing = ReadBoolAttribute(&element, "Smoothing");
     ForEachAttribute(element, [&](std::string_view name, const XmlAttribute& a) {
         if (EqualsIgnoreCase(name, "Deblocking"))
-            LookUpWord(kDeblockingWords, ValueOf(a), tag->Deblocking);
+            ReadWord(kDeblockingWords, ValueOf(a), tag->Deblocking, "a deblocking word");
         else if (EqualsIgnoreCase(name, "CodecId"))
-            LookUpWord(kCodecWords, ValueOf(a), tag->CodecId);
+            ReadWord(kCodecWords, ValueOf(a), tag->CodecId, "a codec word");
     });
     return tag;
 }
@@ -315,6 +362,8 @@ std::unique_ptr<SwfDefineVideoStream> ReadDefineVideoStreamXml(const XmlNode& el
 std::unique_ptr<SwfVideoFrame> ReadVideoFrameXml(const XmlNode& element, Xml2SwfContext&)
 {
     auto tag = std::make_unique<SwfVideoFrame>();
+    CheckAttributeNames(&element, {"StreamId", "FrameNum"});
+    CheckChildNames(&element, {"Data"});
     tag->StreamId = ReadUInt16Attribute(&element, "StreamId");
     tag->FrameNum = ReadUInt16Attribute(&element, "FrameNum");
     ReadPayload(element, "Data", tag->Data);
@@ -327,9 +376,11 @@ void ReadAssetsXml(SwfAssetList& assets, const XmlNode* node)
 {
     if (!node)
         return;
+    CheckChildNames(node, {"Asset"});
     ForEachChild(*node, [&](std::string_view name, const XmlNode& child) {
         if (!EqualsIgnoreCase(name, "Asset"))
             return;
+        CheckAttributeNames(&child, {"Id", "Name"});
         auto* asset = new SwfAsset();
         assets.PushOwned(asset);
         asset->CharacterId = ReadUInt16Attribute(&child, "Id");
@@ -340,6 +391,7 @@ void ReadAssetsXml(SwfAssetList& assets, const XmlNode* node)
 std::unique_ptr<SwfExportAssets> ReadExportAssetsXml(const XmlNode& element, Xml2SwfContext&)
 {
     auto tag = std::make_unique<SwfExportAssets>();
+    CheckAttributeNames(&element, {});
     ReadAssetsXml(tag->Assets, &element);
     return tag;
 }
@@ -347,6 +399,7 @@ std::unique_ptr<SwfExportAssets> ReadExportAssetsXml(const XmlNode& element, Xml
 std::unique_ptr<SwfImportAssets> ReadImportAssetsXml(const XmlNode& element, Xml2SwfContext&)
 {
     auto tag = std::make_unique<SwfImportAssets>();
+    CheckAttributeNames(&element, {"URL"});
     ReadStringAttribute(&element, "URL", tag->URL);
     ReadAssetsXml(tag->Assets, &element);
     return tag;
@@ -355,6 +408,7 @@ std::unique_ptr<SwfImportAssets> ReadImportAssetsXml(const XmlNode& element, Xml
 std::unique_ptr<SwfImportAssets2> ReadImportAssets2Xml(const XmlNode& element, Xml2SwfContext&)
 {
     auto tag = std::make_unique<SwfImportAssets2>(); // reserved bytes 1 and 0
+    CheckAttributeNames(&element, {"URL"});
     ReadStringAttribute(&element, "URL", tag->URL);
     ReadAssetsXml(tag->Assets, &element);
     return tag;
@@ -375,9 +429,12 @@ void AppendNumberedName(SwfVector<uint32_t>& numbers, SwfStringList& names, uint
 std::unique_ptr<SwfSymbolClass> ReadSymbolClassXml(const XmlNode& element, Xml2SwfContext&)
 {
     auto tag = std::make_unique<SwfSymbolClass>();
+    CheckAttributeNames(&element, {});
+    CheckChildNames(&element, {"Symbol"});
     ForEachChild(element, [&](std::string_view name, const XmlNode& child) {
         if (!EqualsIgnoreCase(name, "Symbol"))
             return;
+        CheckAttributeNames(&child, {"Name", "Tag"});
         auto* className = new SwfString();
         tag->Names.PushOwned(className);
         ReadStringAttribute(&child, "Name", *className);
@@ -389,6 +446,8 @@ std::unique_ptr<SwfSymbolClass> ReadSymbolClassXml(const XmlNode& element, Xml2S
 std::unique_ptr<SwfDefineScalingGrid> ReadDefineScalingGridXml(const XmlNode& element, Xml2SwfContext&)
 {
     auto tag = std::make_unique<SwfDefineScalingGrid>();
+    CheckAttributeNames(&element, {"CharacterId"});
+    CheckChildrenBeyond(&element, 1);
     tag->CharacterId = ReadUInt16Attribute(&element, "CharacterId");
     ReadRectXml(element.first_node(), tag->Splitter);
     return tag;
@@ -398,7 +457,13 @@ std::unique_ptr<SwfDefineSceneAndFrameLabelData> ReadDefineSceneAndFrameLabelDat
                                                                                      Xml2SwfContext&)
 {
     auto tag = std::make_unique<SwfDefineSceneAndFrameLabelData>();
+    CheckAttributeNames(&element, {});
+    CheckChildNames(&element, {"Scene", "FrameLabel"});
     ForEachChild(element, [&](std::string_view name, const XmlNode& child) {
+        if (EqualsIgnoreCase(name, "Scene"))
+            CheckAttributeNames(&child, {"Offset", "Name"});
+        else if (EqualsIgnoreCase(name, "FrameLabel"))
+            CheckAttributeNames(&child, {"FrameNum", "FrameLabel"});
         if (EqualsIgnoreCase(name, "Scene"))
             AppendNumberedName(tag->SceneOffsets, tag->SceneNames, ReadNumberAttribute<uint32_t>(&child, "Offset"),
                                child, "Name");
@@ -412,6 +477,8 @@ std::unique_ptr<SwfDefineSceneAndFrameLabelData> ReadDefineSceneAndFrameLabelDat
 std::unique_ptr<SwfDefineBinaryData> ReadDefineBinaryDataXml(const XmlNode& element, Xml2SwfContext&)
 {
     auto tag = std::make_unique<SwfDefineBinaryData>();
+    CheckAttributeNames(&element, {"CharacterId", "Reserved"});
+    CheckChildNames(&element, {"Data"});
     tag->characterId = ReadUInt16Attribute(&element, "CharacterId");
     tag->Reserved = ReadByteAttribute(&element, "Reserved");
     ReadPayload(element, "Data", tag->Data);

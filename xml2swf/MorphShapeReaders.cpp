@@ -33,8 +33,13 @@ std::unique_ptr<SwfMorphFillStyle> ReadMorphFill(std::string_view name, const Xm
 
 void ReadMorphLineStyle2(SwfMorphLineStyle2& style, const XmlNode& element)
 {
+    CheckAttributeNames(&element, {});
+    CheckChildNames(&element, {"BitsField", "StartWidth", "EndWidth", "MitterLimitFactor", "StartColor", "EndColor",
+                               "MorphFillStyle"});
     ForEachChild(&element, [&](std::string_view name, const XmlNode* child) {
         if (EqualsIgnoreCase(name, "BitsField")) {
+            CheckAttributeNames(child, {"EndCapstyle", "NoClose", "Reserved", "PixelHinting", "NoVScale", "NoHScale",
+                                        "HasFill", "JoinStyle", "StartCapStyle"});
             SetBitsFromAttribute(style.Flags2, child, "EndCapstyle", 0, 2);
             SetBitsFromAttribute(style.Flags2, child, "NoClose", 2, 1);
             SetBitsFromAttribute(style.Flags2, child, "Reserved", 3, 5);
@@ -45,10 +50,13 @@ void ReadMorphLineStyle2(SwfMorphLineStyle2& style, const XmlNode& element)
             SetBitsFromAttribute(style.Flags1, child, "JoinStyle", 4, 2);
             SetBitsFromAttribute(style.Flags1, child, "StartCapStyle", 6, 2);
         } else if (EqualsIgnoreCase(name, "StartWidth")) {
+            CheckAttributeNames(child, {"Value"});
             style.StartWidth = ReadUInt16Attribute(child, "Value");
         } else if (EqualsIgnoreCase(name, "EndWidth")) {
+            CheckAttributeNames(child, {"Value"});
             style.EndWidth = ReadUInt16Attribute(child, "Value");
         } else if (EqualsIgnoreCase(name, "MitterLimitFactor")) {
+            CheckAttributeNames(child, {"High", "Low"});
             // The stored bytes in order: High is the first (the fraction).
             style.MiterLimitFactor = uint16_t(ReadByteAttribute(child, "High") | ReadByteAttribute(child, "Low") << 8);
         } else if (EqualsIgnoreCase(name, "StartColor") || EqualsIgnoreCase(name, "EndColor")) {
@@ -56,8 +64,9 @@ void ReadMorphLineStyle2(SwfMorphLineStyle2& style, const XmlNode& element)
             if (!first)
                 return;
             SwfColor& color = EqualsIgnoreCase(name, "StartColor") ? style.StartColor : style.EndColor;
-            color.SetRgba(ParseColorText(ValueOf(*first)));
+            color.SetRgba(ReadColorText(ValueOf(*first)));
         } else if (EqualsIgnoreCase(name, "MorphFillStyle")) {
+            CheckChildNames(child, {"MorphSolidFillStyle", "BitmapFillStyle", "MorphGradientFillStyle"});
             ForEachChild(child, [&](std::string_view fillName, const XmlNode* fill) {
                 if (std::unique_ptr<SwfMorphFillStyle> read = ReadMorphFill(fillName, *fill))
                     style.FillStyle = std::move(read);
@@ -90,6 +99,9 @@ void ReadEdgesAndBounds(Tag& tag, std::string_view name, const XmlNode* child, X
 std::unique_ptr<SwfDefineMorphShape> ReadDefineMorphShapeXml(const XmlNode& element, Xml2SwfContext& ctx)
 {
     auto tag = std::make_unique<SwfDefineMorphShape>();
+    CheckAttributeNames(&element, {"ShapeId"});
+    CheckChildNames(&element, {"MorphLineStyles", "StartBounds", "EndBounds", "MorphFillStyles", "StartEdges",
+                               "EndEdges"});
     ForEachAttribute(&element, [&](std::string_view name, std::string_view value) {
         if (EqualsIgnoreCase(name, "ShapeId"))
             tag->characterId = ParseNumber<uint16_t>(value);
@@ -106,10 +118,13 @@ std::unique_ptr<SwfDefineMorphShape> ReadDefineMorphShapeXml(const XmlNode& elem
 std::unique_ptr<SwfDefineMorphShape2> ReadDefineMorphShape2Xml(Xml2SwfContext& ctx, const XmlNode& element)
 {
     auto tag = std::make_unique<SwfDefineMorphShape2>();
+    CheckAttributeNames(&element, {"ShapeId", "Offset", "UseScalingStrokes", "UseNonScalingStrokes", "Reserved"});
+    CheckChildNames(&element, {"StartEdgeBounds", "EndEdgeBounds", "MorphLineStyles2", "StartBounds", "EndBounds",
+                               "MorphFillStyles", "StartEdges", "EndEdges"});
     ForEachAttribute(&element, [&](std::string_view name, std::string_view value) {
         auto setBits = [&](unsigned shift, unsigned width) {
             const uint8_t mask = uint8_t(((1u << width) - 1) << shift);
-            tag->Flags = uint8_t((tag->Flags & ~mask) | (uint8_t(ParseByteText(value) << shift) & mask));
+            tag->Flags = uint8_t((tag->Flags & ~mask) | (uint8_t(ReadByteText(value) << shift) & mask));
         };
         if (EqualsIgnoreCase(name, "ShapeId"))
             tag->characterId = ParseNumber<uint16_t>(value);
@@ -142,6 +157,8 @@ std::unique_ptr<SwfDefineMorphShape2> ReadDefineMorphShape2Xml(const XmlNode& el
 
 void ReadMorphFillStylesXml(SwfMorphFillStyles& list, const XmlNode* node)
 {
+    CheckAttributeNames(node, {});
+    CheckChildNames(node, {"MorphSolidFillStyle", "BitmapFillStyle", "MorphGradientFillStyle"});
     ForEachChild(node, [&](std::string_view name, const XmlNode* child) {
         if (std::unique_ptr<SwfMorphFillStyle> fill = ReadMorphFill(name, *child))
             list.PushOwned(fill.release());
@@ -150,16 +167,20 @@ void ReadMorphFillStylesXml(SwfMorphFillStyles& list, const XmlNode* node)
 
 void ReadMorphSolidFillStyleXml(const XmlNode& element, SwfMorphSolidFillStyle& fill)
 {
+    CheckAttributeNames(&element, {"StartColor", "EndColor"});
+    CheckChildNames(&element, {});
     ForEachAttribute(&element, [&](std::string_view name, std::string_view value) {
         if (EqualsIgnoreCase(name, "StartColor"))
-            fill.StartColor.SetRgba(ParseColorText(value));
+            fill.StartColor.SetRgba(ReadColorText(value));
         else if (EqualsIgnoreCase(name, "EndColor"))
-            fill.EndColor.SetRgba(ParseColorText(value));
+            fill.EndColor.SetRgba(ReadColorText(value));
     });
 }
 
 void ReadMorphBitmapFillStyleXml(SwfMorphBitmapFillStyle& fill, const XmlNode& element)
 {
+    CheckAttributeNames(&element, {"Type", "BitmapId"});
+    CheckChildNames(&element, {"StartMatrix", "EndMatrix"});
     ForEachAttribute(&element, [&](std::string_view name, std::string_view value) {
         if (EqualsIgnoreCase(name, "BitmapId")) {
             fill.BitmapId = ParseNumber<uint16_t>(value);
@@ -171,7 +192,7 @@ void ReadMorphBitmapFillStyleXml(SwfMorphBitmapFillStyle& fill, const XmlNode& e
             else if (EqualsIgnoreCase(value, "NonSmoothedTiled"))
                 fill.type = SwfFillStyle::NonSmoothedTiled;
             else
-                fill.type = SwfFillStyle::Clipped;
+                fill.type = ReadClippedFillWord(value);
         }
     });
     ForEachChild(&element, [&](std::string_view name, const XmlNode* child) {
@@ -207,31 +228,33 @@ void ReadMorphGradientRecordsXml(SwfMorphGradientRecords& list, const XmlNode* n
         list.PushOwned(record);
         ForEachAttribute(child, [&](std::string_view attribute, std::string_view value) {
             if (EqualsIgnoreCase(attribute, "StartRatio"))
-                record->StartRatio = ParseByteText(value);
+                record->StartRatio = ReadByteText(value);
             else if (EqualsIgnoreCase(attribute, "EndRatio"))
-                record->EndRatio = ParseByteText(value);
+                record->EndRatio = ReadByteText(value);
             else if (EqualsIgnoreCase(attribute, "StartColor"))
-                record->StartColor.SetRgba(ParseColorText(value));
+                record->StartColor.SetRgba(ReadColorText(value));
             else if (EqualsIgnoreCase(attribute, "EndColor"))
-                record->EndColor.SetRgba(ParseColorText(value));
+                record->EndColor.SetRgba(ReadColorText(value));
         });
     });
 }
 
 void ReadMorphLineStylesXml(SwfMorphLineStyles& list, const XmlNode* node)
 {
+    CheckChildNames(node, {"MorphLineStyle"});
     ForEachChild(node, [&](std::string_view name, const XmlNode* child) {
         if (!EqualsIgnoreCase(name, "MorphLineStyle"))
             return;
+        CheckAttributeNames(child, {"StartWidth", "EndWidth", "StartColor", "EndColor"});
         auto* style = new SwfMorphLineStyle();
         list.PushOwned(style);
         style->StartWidth = ReadUInt16Attribute(child, "StartWidth");
         style->EndWidth = ReadUInt16Attribute(child, "EndWidth");
         ForEachAttribute(child, [&](std::string_view attribute, std::string_view value) {
             if (EqualsIgnoreCase(attribute, "StartColor"))
-                style->StartColor.SetRgba(ParseColorText(value));
+                style->StartColor.SetRgba(ReadColorText(value));
             else if (EqualsIgnoreCase(attribute, "EndColor"))
-                style->EndColor.SetRgba(ParseColorText(value));
+                style->EndColor.SetRgba(ReadColorText(value));
         });
     });
 }

@@ -68,5 +68,8 @@ void ForEachChild(const XmlNode* node, F f)
 // Replaces the bits of one sub-field of a flag byte with the attribute of that exact name
 // (its low bits; 0 when it is missing), as a BitsField element carries them.
 void SetBitsFromAttribute(uint8_t& flags, const XmlNode* node, const char* name, unsigned shift, unsigned width);
+// The Clipped bitmap fill type, for a word that names none of the other types (reported
+// unless it is "Clipped").
+uint8_t ReadClippedFillWord(std::string_view word);
 
 } // namespace xml2swf

@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "SwfAction.h"
@@ -495,9 +496,77 @@ std::vector<uint32_t> LineBreaks(const char* text, size_t size)
     return breaks;
 }
 
+// The line of an offset in the document, counted on the text as it was before any parser
+// wrote into it: on the text itself while it is intact, on the offsets of its line breaks
+// otherwise. A line feed right after a carriage return ends no line of its own.
+class LineSource {
+public:
+    static LineSource OfText(const char* text, size_t size) { return LineSource(text, size, nullptr); }
+    static LineSource OfBreaks(const std::vector<uint32_t>* breaks) { return LineSource(nullptr, 0, breaks); }
+
+    int LineOf(size_t offset) const
+    {
+        if (breaks_)
+            return 1 + int(std::lower_bound(breaks_->begin(), breaks_->end(), offset) - breaks_->begin());
+        return GetErrorLine(text_, text_ + std::min(offset, size_));
+    }
+
+    // The lines of offsets in increasing order, counted in one walk.
+    std::vector<int> LinesOf(const std::vector<size_t>& offsets) const
+    {
+        std::vector<int> lines;
+        lines.reserve(offsets.size());
+        if (breaks_) {
+            for (size_t offset : offsets)
+                lines.push_back(LineOf(offset));
+            return lines;
+        }
+        int line = 1;
+        size_t at = 0;
+        for (size_t offset : offsets) {
+            const size_t to = std::min(offset, size_);
+            for (; at < to; ++at) {
+                const char c = text_[at];
+                if (c == '\r' || (c == '\n' && (at == 0 || text_[at - 1] != '\r')))
+                    ++line;
+            }
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+private:
+    LineSource(const char* text, size_t size, const std::vector<uint32_t>* breaks)
+        : text_(text), size_(size), breaks_(breaks)
+    {
+    }
+    const char* text_;
+    size_t size_;
+    const std::vector<uint32_t>* breaks_;
+};
+
+// Hands the warnings gathered to the context's list, with their lines.
+void DeliverWarnings(warnings::Collector* collector, const LineSource& lines, XmlWarnings* out)
+{
+    if (!collector || !out)
+        return;
+    std::vector<warnings::Collector::Entry> entries = collector->TakeSorted();
+    std::vector<size_t> offsets;
+    offsets.reserve(entries.size());
+    for (const auto& e : entries)
+        offsets.push_back(e.offset);
+    const std::vector<int> numbers = lines.LinesOf(offsets);
+    std::vector<XmlWarning> kept;
+    kept.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        kept.push_back({numbers[i], std::move(entries[i].message)});
+    out->Set(std::move(kept), collector->Total());
+}
+
 // Parses the text in place; on a syntax error fills the error record and returns false.
-// The error's line is counted on the text as it was before the parser wrote into it.
-bool Parse(rapidxml::xml_document<char>& document, char* text, XmlErrorInfo& error)
+// The error's line is counted on the text as it was before the parser wrote into it; the
+// offsets of its line breaks are left in breaks for the lines of warnings.
+bool Parse(rapidxml::xml_document<char>& document, char* text, XmlErrorInfo& error, std::vector<uint32_t>& breaks)
 {
     error.Reset();
     if (!text)
@@ -513,7 +582,7 @@ bool Parse(rapidxml::xml_document<char>& document, char* text, XmlErrorInfo& err
         error.message = "elements nested deeper than " + std::to_string(kMaxXmlDepth) + " levels";
         return false;
     }
-    std::vector<uint32_t> breaks = LineBreaks(text, size);
+    breaks = LineBreaks(text, size);
     try {
         document.parse<rapidxml::parse_default>(text);
     } catch (const rapidxml::parse_error& e) {
@@ -537,6 +606,26 @@ const XmlNode* FindMovie(const rapidxml::xml_document<char>& document)
     return nullptr;
 }
 
+// Why a document that parsed holds no Movie element: its first top-level element, or that it
+// has none. buffer is the text the document was parsed from, whose offsets lines counts.
+void DescribeMissingMovie(const rapidxml::xml_document<char>& document, const char* buffer, const LineSource& lines,
+                          XmlErrorInfo& error)
+{
+    const XmlNode* first = document.first_node();
+    while (first && first->type() != rapidxml::node_element)
+        first = first->next_sibling();
+    if (!first) {
+        error.reason = "the document holds no element; a movie is a <Movie> element";
+        return;
+    }
+    const std::string name = warnings::Quote(NameOf(*first));
+    if (EqualsIgnoreCase(NameOf(*first), "Movie"))
+        error.reason = "the root element is <" + name + ">, not <Movie> (names are case-sensitive)";
+    else
+        error.reason = "the root element is <" + name + ">, not <Movie>";
+    error.reasonLine = lines.LineOf(size_t(first->name() - buffer));
+}
+
 struct MovieHeader {
     uint8_t version = 0;
     int32_t width = 0;  // pixels
@@ -551,15 +640,30 @@ MovieHeader ReadMovieHeader(const XmlNode& movie)
     MovieHeader h;
     int32_t version = ReadNumberAttribute<int32_t>(&movie, "SwfVersion");
     h.version = version >= 0 && version <= 255 ? uint8_t(version) : 0;
+    if (version != h.version)
+        warnings::Value(AttributeText(&movie, "SwfVersion"), "does not fit the version byte", "0");
     auto pixels = [&](const char* name) {
         int32_t v = ReadNumberAttribute<int32_t>(&movie, name);
-        return v > std::numeric_limits<int32_t>::max() / 20 || v < std::numeric_limits<int32_t>::min() / 20 ? 0 : v;
+        if (v > std::numeric_limits<int32_t>::max() / 20 || v < std::numeric_limits<int32_t>::min() / 20) {
+            warnings::Value(AttributeText(&movie, name), "is too large for a size in twips", "0");
+            return 0;
+        }
+        return v;
     };
     h.width = pixels("Width");
     h.height = pixels("Height");
     float rate = ParseFloat(AttributeText(&movie, "FrameRate"));
     h.frameRate = rate >= 0.0f && rate < 256.0f ? rate : 0.0f;
+    if (!(rate >= 0.0f && rate < 256.0f))
+        warnings::Value(AttributeText(&movie, "FrameRate"), "is not a frame rate from 0 to 256", "0");
     h.compressed = ReadBoolAttribute(&movie, "IsCompressed");
+    if (warnings::Wanted()) {
+        ForEachAttribute(movie, [&](std::string_view name, const XmlAttribute& a) {
+            if (name != "SwfVersion" && name != "Width" && name != "Height" && name != "FrameRate" &&
+                name != "IsCompressed")
+                warnings::UnknownAttribute(a, movie);
+        });
+    }
     return h;
 }
 
@@ -594,13 +698,25 @@ DocumentResult ReadWholeDocument(char* text, Xml2SwfContext& ctx, IProgressRepor
                                  MovieDocument& out)
 {
     rapidxml::xml_document<char> document;
-    if (!Parse(document, text, error))
+    std::vector<uint32_t> breaks;
+    const size_t size = text ? std::strlen(text) : 0; // before the parser writes terminators into it
+    if (!Parse(document, text, error, breaks))
         return DocumentResult::kInvalid;
+    const LineSource lines = LineSource::OfBreaks(&breaks);
     const XmlNode* root = FindMovie(document);
-    if (!root)
+    if (!root) {
+        DescribeMissingMovie(document, text, lines, error);
         return DocumentResult::kNoMovie;
-    out.header = ReadMovieHeader(*root);
-    ReadMovieTags(*root, ctx, reporter, out.tags);
+    }
+    std::optional<warnings::Collector> collector;
+    if (ctx.warnings)
+        collector.emplace(ctx.warnings->Limit());
+    {
+        warnings::Scope scope(collector ? &*collector : nullptr, text, text + size, 0);
+        out.header = ReadMovieHeader(*root);
+        ReadMovieTags(*root, ctx, reporter, out.tags);
+    }
+    DeliverWarnings(collector ? &*collector : nullptr, lines, ctx.warnings);
     return DocumentResult::kRead;
 }
 
@@ -625,10 +741,12 @@ struct ChildResult {
     bool unreadable = false;     // the child's text does not parse as one element
 };
 
-// Parses one child of the Movie from a copy of its text and reads its tag. A reader's
-// exception is kept in the result; so is text that does not parse as one element.
-void ReadChild(const Span& span, rapidxml::xml_document<char>& fragment, std::vector<char>& fragmentText,
-               Xml2SwfContext& ctx, bool readTag, ChildResult& result)
+// Parses one child of the Movie from a copy of its text and reads its tag, with its warnings
+// going to the collector (when there is one) at their offsets in the document text. A
+// reader's exception is kept in the result; so is text that does not parse as one element.
+void ReadChild(const char* text, const Span& span, rapidxml::xml_document<char>& fragment,
+               std::vector<char>& fragmentText, Xml2SwfContext& ctx, bool readTag, warnings::Collector* collector,
+               ChildResult& result)
 {
     if (!ParseCopy(fragment, fragmentText, span.begin, span.end)) {
         result.unreadable = true;
@@ -641,6 +759,8 @@ void ReadChild(const Span& span, rapidxml::xml_document<char>& fragment, std::ve
     }
     if (!readTag)
         return; // only the syntax still matters
+    warnings::Scope scope(collector, fragmentText.data(), fragmentText.data() + fragmentText.size(),
+                          size_t(span.begin - text));
     try {
         result.tag = ReadTagXml(*node, ctx);
     } catch (...) {
@@ -650,10 +770,11 @@ void ReadChild(const Span& span, rapidxml::xml_document<char>& fragment, std::ve
 
 // Reads the children of the Movie on several threads, in blocks of consecutive children
 // with a parsed tree of their own. The outcome is the sequential one: the caller looks at
-// the results in document order. A child after a failed reader is only parsed.
-void ReadChildrenInParallel(const std::vector<Span>& spans, const Xml2SwfContext& ctx, IProgressReporter* reporter,
-                            size_t progressTotal, size_t progressBefore, unsigned threads,
-                            std::vector<ChildResult>& results)
+// the results in document order, and the warnings of the blocks are added to the collector
+// in block order. A child after a failed reader is only parsed.
+void ReadChildrenInParallel(const char* text, const std::vector<Span>& spans, const Xml2SwfContext& ctx,
+                            IProgressReporter* reporter, size_t progressTotal, size_t progressBefore,
+                            unsigned threads, std::vector<ChildResult>& results, warnings::Collector* collector)
 {
     results.resize(spans.size());
     // Blocks of about a sixteenth of a thread's share of the text, so that the threads
@@ -671,6 +792,7 @@ void ReadChildrenInParallel(const std::vector<Span>& spans, const Xml2SwfContext
         inBlock += size_t(spans[i].end - spans[i].begin);
     }
     blockStarts.push_back(spans.size());
+    std::vector<std::optional<warnings::Collector>> blockWarnings(blockStarts.size() - 1);
 
     std::atomic<size_t> firstFailure{std::numeric_limits<size_t>::max()};
     std::atomic<bool> unreadable{false};
@@ -683,11 +805,15 @@ void ReadChildrenInParallel(const std::vector<Span>& spans, const Xml2SwfContext
         Xml2SwfContext local = ctx;
         rapidxml::xml_document<char> fragment;
         std::vector<char> fragmentText;
+        if (collector)
+            blockWarnings[block].emplace(collector->Limit());
+        warnings::Collector* blockCollector = collector ? &*blockWarnings[block] : nullptr;
         for (size_t i = blockStarts[block]; i < blockStarts[block + 1]; ++i) {
             if (unreadable.load(std::memory_order_relaxed))
                 return; // the document is read as one tree instead
             ChildResult& result = results[i];
-            ReadChild(spans[i], fragment, fragmentText, local, i < firstFailure.load(std::memory_order_relaxed), result);
+            ReadChild(text, spans[i], fragment, fragmentText, local, i < firstFailure.load(std::memory_order_relaxed),
+                      blockCollector, result);
             if (result.unreadable) {
                 unreadable.store(true, std::memory_order_relaxed);
                 return;
@@ -702,6 +828,10 @@ void ReadChildrenInParallel(const std::vector<Span>& spans, const Xml2SwfContext
             }
         }
     });
+    if (collector)
+        for (std::optional<warnings::Collector>& block : blockWarnings)
+            if (block)
+                collector->Append(std::move(*block));
 }
 
 // Reads the Movie element's children one at a time, each parsed from a copy of its own text
@@ -711,9 +841,11 @@ void ReadChildrenInParallel(const std::vector<Span>& spans, const Xml2SwfContext
 // document that the scan saw otherwise than the parser does -- and the caller then reads the
 // text as one tree, which gives exactly the result (and the error) of the parser. An
 // exception of a tag reader is passed on once the rest of the document has parsed. A large
-// document has its children read on several threads.
+// document has its children read on several threads. Warnings go to the collector (when
+// there is one) at their offsets in the text.
 bool ReadDividedDocument(const char* text, size_t size, const NestingScan& scan, Xml2SwfContext& ctx,
-                         IProgressReporter* reporter, MovieDocument& out, bool& noMovie)
+                         IProgressReporter* reporter, MovieDocument& out, bool& noMovie, XmlErrorInfo& error,
+                         warnings::Collector* collector)
 {
     static constexpr std::string_view kPlaceholder = "<_/>";
     std::vector<char> outlineText;
@@ -739,8 +871,12 @@ bool ReadDividedDocument(const char* text, size_t size, const NestingScan& scan,
     }
     const XmlNode* root = FindMovie(outline);
     if (!root) {
+        if (!scan.movieChildren.empty())
+            return false;
+        // Without children to stand in for, the outline is the text.
         noMovie = true;
-        return scan.movieChildren.empty();
+        DescribeMissingMovie(outline, outlineText.data(), LineSource::OfText(text, size), error);
+        return true;
     }
     // Every element of the Movie must be one of the placeholders, in the scan's order.
     size_t count = 0, elements = 0;
@@ -754,7 +890,12 @@ bool ReadDividedDocument(const char* text, size_t size, const NestingScan& scan,
     }
     if (elements != scan.movieChildren.size())
         return false;
-    out.header = ReadMovieHeader(*root);
+    {
+        // The Movie's start tag comes before its first child, where the outline and the text
+        // are the same.
+        warnings::Scope scope(collector, outlineText.data(), outlineText.data() + outlineText.size(), 0);
+        out.header = ReadMovieHeader(*root);
+    }
 
     const unsigned threads = std::min<size_t>(ctx.readThreads, scan.movieChildren.size());
     if (threads > 1 && size >= ctx.parallelReadAbove) {
@@ -762,7 +903,7 @@ bool ReadDividedDocument(const char* text, size_t size, const NestingScan& scan,
         // progress before the elements do.
         size_t others = count - elements;
         std::vector<ChildResult> results;
-        ReadChildrenInParallel(scan.movieChildren, ctx, reporter, count, others, threads, results);
+        ReadChildrenInParallel(text, scan.movieChildren, ctx, reporter, count, others, threads, results, collector);
         for (const ChildResult& result : results)
             if (result.unreadable)
                 return false;
@@ -789,7 +930,7 @@ bool ReadDividedDocument(const char* text, size_t size, const NestingScan& scan,
             continue;
         }
         ChildResult result;
-        ReadChild(scan.movieChildren[next++], fragment, fragmentText, ctx, !readerFailure, result);
+        ReadChild(text, scan.movieChildren[next++], fragment, fragmentText, ctx, !readerFailure, collector, result);
         if (result.unreadable)
             return false;
         if (readerFailure)
@@ -815,6 +956,8 @@ DocumentResult ReadDocument(char* text, Xml2SwfContext& ctx, IProgressReporter* 
                             MovieDocument& out)
 {
     error.Reset();
+    if (ctx.warnings)
+        ctx.warnings->Clear();
     if (!text)
         return DocumentResult::kInvalid;
     size_t size = std::strlen(text);
@@ -836,9 +979,17 @@ DocumentResult ReadDocument(char* text, Xml2SwfContext& ctx, IProgressReporter* 
     }
     if (scan.complete) {
         bool noMovie = false;
-        if (ReadDividedDocument(text, size, scan, ctx, reporter, out, noMovie))
+        // The warnings of a division that does not hold are dropped with it.
+        std::optional<warnings::Collector> collector;
+        if (ctx.warnings)
+            collector.emplace(ctx.warnings->Limit());
+        if (ReadDividedDocument(text, size, scan, ctx, reporter, out, noMovie, error,
+                                collector ? &*collector : nullptr)) {
+            DeliverWarnings(collector ? &*collector : nullptr, LineSource::OfText(text, size), ctx.warnings);
             return noMovie ? DocumentResult::kNoMovie : DocumentResult::kRead;
+        }
         out = MovieDocument();
+        error.Reset();
     }
     return ReadWholeDocument(text, ctx, reporter, error, out);
 }
@@ -847,7 +998,8 @@ DocumentResult ReadDocument(char* text, Xml2SwfContext& ctx, IProgressReporter* 
 
 bool ParseXmlText(rapidxml::xml_document<char>& document, char* text, XmlErrorInfo& error)
 {
-    return Parse(document, text, error);
+    std::vector<uint32_t> breaks;
+    return Parse(document, text, error, breaks);
 }
 
 XmlOutline ScanXmlOutline(const char* text, size_t size, int maxDepth, unsigned threads, size_t runBytes)
@@ -899,15 +1051,35 @@ bool ConvertXmlToTarget(IProgressReporter* reporter, IXml2SwfConversionTarget* t
 bool ConvertXmlToTag(char* text, SwfTagPtr& tag, Xml2SwfContext& ctx, XmlErrorInfo& error)
 {
     tag.reset();
+    if (ctx.warnings)
+        ctx.warnings->Clear();
     rapidxml::xml_document<char> document;
-    if (!Parse(document, text, error))
+    std::vector<uint32_t> breaks;
+    const size_t size = text ? std::strlen(text) : 0; // before the parser writes terminators into it
+    if (!Parse(document, text, error, breaks))
         return false;
+    const LineSource lines = LineSource::OfBreaks(&breaks);
     const XmlNode* first = document.first_node();
-    if (!first)
+    if (!first) {
+        error.reason = "the text holds no element";
         return false;
-    std::unique_ptr<SwfTag> read = ReadTagXml(*first, ctx);
-    if (!read)
+    }
+    std::optional<warnings::Collector> collector;
+    if (ctx.warnings)
+        collector.emplace(ctx.warnings->Limit());
+    std::unique_ptr<SwfTag> read;
+    {
+        warnings::Scope scope(collector ? &*collector : nullptr, text, text + size, 0);
+        read = ReadTagXml(*first, ctx);
+    }
+    DeliverWarnings(collector ? &*collector : nullptr, lines, ctx.warnings);
+    if (!read) {
+        error.reason = first->type() == rapidxml::node_element
+                           ? "<" + warnings::Quote(NameOf(*first)) + "> is not a tag"
+                           : std::string("the text does not begin with an element");
+        error.reasonLine = lines.LineOf(size_t((first->type() == rapidxml::node_element ? first->name() : first->value()) - text));
         return false;
+    }
     tag = SwfTagPtr(std::move(read));
     return true;
 }
@@ -918,8 +1090,10 @@ std::unique_ptr<SwfTag> ReadTagXml(const XmlNode& node, Xml2SwfContext& ctx)
         return nullptr;
     bool found = false;
     uint16_t code = ctx.LookupTagCode(NameOf(node), found);
-    if (!found)
+    if (!found) {
+        warnings::Element(node, "is not a tag; skipped");
         return nullptr;
+    }
     switch (code) {
     case 1024:
         return ReadUnknownTagXml(node);

@@ -16,6 +16,7 @@
 #include "SwfParallel.h"
 #include "SwfTag.h"
 #include "XmlReading.h"
+#include "XmlWarnings.h"
 
 namespace xml2swf {
 
@@ -61,6 +62,12 @@ public:
     // Nesting of containers being read (sprites, action bodies).
     int nesting = 0;
 
+    // Where a reading puts its warnings (cleared when it starts): values that do not read or
+    // do not fit their field, names skipped where the dialect knows a fixed set, base64 that
+    // stops early. Null: no warnings are gathered. They are the same on one thread or on
+    // several.
+    XmlWarnings* warnings = nullptr;
+
     // A document of at least parallelReadAbove bytes has its top-level tags read on up to
     // readThreads threads, in runs of readRunBytes of text at least; a smaller one is read
     // on the calling thread, which costs less than starting threads.
@@ -92,12 +99,19 @@ private:
 };
 
 struct XmlErrorInfo {
+    // The syntax error: its 1-based line and the parser's message (-1 and empty when none).
     int line = -1;
     std::string message;
+    // Why a text without a syntax error gave no movie (no Movie element) or no tag, with the
+    // line of the element that stood in its place (-1 when none did); empty otherwise.
+    std::string reason;
+    int reasonLine = -1;
     void Reset()
     {
         line = -1;
         message.clear();
+        reason.clear();
+        reasonLine = -1;
     }
 };
 

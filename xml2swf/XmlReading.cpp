@@ -34,6 +34,138 @@ std::string_view AttributeText(const XmlNode* node, const char* name)
 
 bool HasAttribute(const XmlNode* node, const char* name) { return FindAttribute(node, name) != nullptr; }
 
+namespace detail {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether the text has the form of a number of the kind (so that it failed by its size).
+bool LooksLikeNumber(std::string_view text, warnings::NumberKind kind)
+{
+    size_t i = 0;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        ++i;
+    const size_t start = i;
+    while (i < text.size() && IsDigit(text[i]))
+        ++i;
+    size_t digits = i - start;
+    if (kind != warnings::NumberKind::kFloat && kind != warnings::NumberKind::kDouble)
+        return digits > 0 && i == text.size();
+    if (i < text.size() && text[i] == '.') {
+        const size_t fraction = ++i;
+        while (i < text.size() && IsDigit(text[i]))
+            ++i;
+        digits += i - fraction;
+    }
+    if (digits == 0)
+        return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+            ++i;
+        const size_t exponent = i;
+        while (i < text.size() && IsDigit(text[i]))
+            ++i;
+        if (i == exponent)
+            return false;
+    }
+    return i == text.size();
+}
+
+} // namespace
+
+void ReportNumber(std::string_view text, NumberRead read, warnings::NumberKind kind, const std::string& readAs)
+{
+    using warnings::NumberProblem;
+    if (!warnings::Wanted())
+        return;
+    const NumberProblem problem = read == NumberRead::kNegative ? NumberProblem::kNegative
+                                  : LooksLikeNumber(text, kind) ? NumberProblem::kOutOfRange
+                                                                : NumberProblem::kNotANumber;
+    warnings::Number(text, problem, kind, readAs);
+}
+
+} // namespace detail
+
+namespace {
+
+// Bytes of the UTF-8 character that starts with c (1 for a byte that starts none).
+size_t CharacterLength(char c)
+{
+    const unsigned char b = static_cast<unsigned char>(c);
+    return b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+}
+
+} // namespace
+
+uint8_t ReadByteText(std::string_view text)
+{
+    // What the writer gives: a plain decimal number from 0 to 255.
+    if (!text.empty() && text.size() <= 3) {
+        unsigned number = 0;
+        bool plain = true;
+        for (char c : text) {
+            plain = plain && c >= '0' && c <= '9';
+            number = number * 10 + unsigned(c - '0');
+        }
+        if (plain && number <= 255)
+            return uint8_t(number);
+    }
+    const uint8_t value = ParseByteText(text);
+    if (!warnings::Wanted())
+        return value;
+    // A number with blanks before it, a sign or leading zeros still reads as written.
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
+        ++i;
+    const bool negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        ++i;
+    const size_t first = i;
+    uint64_t magnitude = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        magnitude = std::min<uint64_t>(magnitude * 10 + uint64_t(text[i] - '0'), 1000);
+    const char* problem = nullptr;
+    if (i == first)
+        problem = "is not a number";
+    else if (i != text.size())
+        problem = "has more than a number";
+    else if (magnitude > 255 || (negative && magnitude != 0))
+        problem = "does not fit a byte";
+    if (problem)
+        warnings::Value(text, problem, std::to_string(value));
+    return value;
+}
+
+uint32_t ReadColorText(std::string_view text)
+{
+    const uint32_t value = ParseColorText(text);
+    if (value == 0 && warnings::Wanted()) {
+        // 0 is also the colour of a text that reads: only one that does not is reported.
+        std::string_view rest = text;
+        while (!rest.empty() && rest.front() == '#')
+            rest.remove_prefix(1);
+        bool zero = !rest.empty() && rest.find_first_not_of("0") == std::string_view::npos;
+        if (rest.size() > 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X'))
+            zero = rest.find_first_not_of('0', 2) == std::string_view::npos;
+        if (!zero)
+            warnings::Value(text, "is not a colour", "0");
+    }
+    return value;
+}
+
+bool ReadBoolText(std::string_view text)
+{
+    if (text == "false")
+        return false;
+    if (EqualsIgnoreCase(text, "true"))
+        return true;
+    if (!EqualsIgnoreCase(text, "false") && warnings::Wanted())
+        warnings::Value(text, "is neither true nor false", "false");
+    return false;
+}
+
 float ParseFloat(std::string_view text) { return ParseNumber<float>(text); }
 
 double ParseDouble(std::string_view text) { return ParseNumber<double>(text); }
@@ -41,7 +173,7 @@ double ParseDouble(std::string_view text) { return ParseNumber<double>(text); }
 uint8_t ReadByteAttribute(const XmlNode* node, const char* name)
 {
     const XmlAttribute* a = FindAttribute(node, name);
-    return a ? ParseByteText(ValueOf(*a)) : 0;
+    return a ? ReadByteText(ValueOf(*a)) : 0;
 }
 
 uint16_t ReadUInt16Attribute(const XmlNode* node, const char* name, bool* found)
@@ -52,14 +184,30 @@ uint16_t ReadUInt16Attribute(const XmlNode* node, const char* name, bool* found)
     return a ? ParseNumber<uint16_t>(ValueOf(*a)) : 0;
 }
 
+uint16_t ReadWord16Attribute(const XmlNode* node, const char* name, bool* found)
+{
+    const XmlAttribute* a = FindAttribute(node, name);
+    if (found)
+        *found = a != nullptr;
+    if (!a)
+        return 0;
+    uint16_t value = 0;
+    const detail::NumberRead read = detail::TryParseNumber(ValueOf(*a), value);
+    if (read == detail::NumberRead::kOk || (read == detail::NumberRead::kNegative && value >= 0x8000))
+        return value;
+    detail::ReportNumber(ValueOf(*a), read, warnings::NumberKind::kUInt16, std::to_string(value));
+    return value;
+}
+
 bool ReadBoolAttribute(const XmlNode* node, const char* name)
 {
-    return EqualsIgnoreCase(AttributeText(node, name), "true");
+    const XmlAttribute* a = FindAttribute(node, name);
+    return a && ReadBoolText(ValueOf(*a));
 }
 
 uint32_t ReadColorAttribute(const XmlNode* node, const char* name)
 {
-    return ParseColorText(AttributeText(node, name));
+    return ReadColorText(AttributeText(node, name));
 }
 
 void ReadStringAttribute(const XmlNode* node, const char* name, SwfString& target)
@@ -96,7 +244,16 @@ bool ReadBase64Payload(const XmlNode* element, SwfVector<unsigned char>& bytes)
 {
     std::string_view text = FirstChildText(element);
     std::vector<unsigned char> decoded;
-    if (!Base64Decode(text, decoded) || decoded.empty())
+    size_t stop = 0;
+    if (!Base64Decode(text, decoded, &stop) && warnings::Wanted()) {
+        // The bytes before the character are kept: data cut short is more use than none.
+        std::string message = "base64 data of <" + warnings::Quote(NameOf(*element)) + "> stops at \"" +
+                              warnings::Quote(text.substr(stop, CharacterLength(text[stop]))) + "\"; ";
+        message += decoded.empty() ? std::string("nothing before it is read")
+                                   : "the " + std::to_string(decoded.size()) + " bytes before it are read";
+        warnings::At(text.data() + stop, std::move(message));
+    }
+    if (decoded.empty())
         return false;
     if (decoded.size() > std::numeric_limits<uint32_t>::max())
         return false;
@@ -104,10 +261,50 @@ bool ReadBase64Payload(const XmlNode* element, SwfVector<unsigned char>& bytes)
     return true;
 }
 
+namespace {
+
+bool IsKnown(std::string_view name, std::initializer_list<std::string_view> known)
+{
+    for (std::string_view k : known)
+        if (EqualsIgnoreCase(name, k))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void detail::CheckAttributeNamesFrom(const XmlNode& element, const XmlAttribute* from,
+                                     std::initializer_list<std::string_view> known)
+{
+    for (const XmlAttribute* a = from; a; a = a->next_attribute())
+        if (!IsKnown(NameOf(*a), known))
+            warnings::UnknownAttribute(*a, element);
+}
+
+void detail::CheckChildNamesOf(const XmlNode& element, std::initializer_list<std::string_view> known)
+{
+    for (const XmlNode* child = element.first_node(); child; child = child->next_sibling())
+        if (child->type() == rapidxml::node_element && !IsKnown(NameOf(*child), known))
+            warnings::UnknownElement(*child, &element);
+}
+
+void CheckChildrenBeyond(const XmlNode* element, size_t read)
+{
+    if (!element || !warnings::Wanted())
+        return;
+    const XmlNode* child = element->first_node();
+    for (; child && read > 0; --read)
+        child = child->next_sibling();
+    for (; child; child = child->next_sibling())
+        if (child->type() == rapidxml::node_element)
+            warnings::UnknownElement(*child, element);
+}
+
 void ReadRectXml(const XmlNode* node, SwfRect& rect)
 {
     if (!node)
         return;
+    CheckAttributeNames(node, {"MinX", "MinY", "MaxX", "MaxY"});
     rect.Xmin = ReadNumberAttribute<int32_t>(node, "MinX");
     rect.Ymin = ReadNumberAttribute<int32_t>(node, "MinY");
     rect.Xmax = ReadNumberAttribute<int32_t>(node, "MaxX");
@@ -122,16 +319,21 @@ void ReadMatrixXml(const XmlNode* node, SwfMatrix& matrix)
     for (const XmlNode* child = node->first_node(); child; child = child->next_sibling()) {
         std::string_view name = NameOf(*child);
         if (EqualsIgnoreCase(name, "Translate")) {
+            CheckAttributeNames(child, {"TranslateX", "TranslateY"});
             tx = ReadNumberAttribute<int32_t>(child, "TranslateX");
             ty = ReadNumberAttribute<int32_t>(child, "TranslateY");
         } else if (EqualsIgnoreCase(name, "Scale")) {
+            CheckAttributeNames(child, {"ScaleX", "ScaleY"});
             matrix.SetScaleX(ParseFloat(AttributeText(child, "ScaleX")));
             matrix.SetScaleY(ParseFloat(AttributeText(child, "ScaleY")));
             matrix.hasScale = true;
         } else if (EqualsIgnoreCase(name, "Rotate")) {
+            CheckAttributeNames(child, {"RotateSkew0", "RotateSkew1"});
             matrix.SetRotateSkew0(ParseFloat(AttributeText(child, "RotateSkew0")));
             matrix.SetRotateSkew1(ParseFloat(AttributeText(child, "RotateSkew1")));
             matrix.hasRotate = true;
+        } else if (child->type() == rapidxml::node_element) {
+            warnings::UnknownElement(*child, node);
         }
     }
     matrix.SetTranslateX(tx);
@@ -142,6 +344,7 @@ void ReadColorTransformXml(SwfColorTransform& t, const XmlNode* node)
 {
     if (!node)
         return;
+    CheckAttributeNames(node, {"MulR", "MulG", "MulB", "MulA", "AddR", "AddG", "AddB", "AddA"});
     t.hasMultTerms = false;
     t.hasAddTerms = false;
     t.MulA = 0;

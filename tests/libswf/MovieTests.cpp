@@ -159,6 +159,43 @@ TEST(SwfMovieSafe, SaveReplacesTheTargetOnlyWhenComplete)
     EXPECT_EQ(CodeOf([&] { movie.frameRate = 12; movie.SaveToFile(dir.path / "missing" / "x.swf", 0); }), kErrorFileWrite);
 }
 
+TEST(SwfMovieSafe, SaveThroughLinksReplacesTheFileTheyName)
+{
+    TempDir dir;
+    SwfMovieSafe movie;
+    movie.tags.AddTag(std::make_shared<SwfEnd>());
+    SwfMemorySink expected;
+    ASSERT_EQ(movie.Write(expected, 0), 0);
+    std::filesystem::create_directories(dir.path / "a" / "b");
+    // A chain of relative links: each is read from the folder of its link.
+    std::filesystem::create_symlink("b/target.swf", dir.path / "a" / "inner.swf");
+    std::filesystem::create_symlink("a/inner.swf", dir.path / "outer.swf");
+    {
+        std::ofstream old(dir.path / "a" / "b" / "target.swf", std::ios::binary);
+        old << "old";
+    }
+    std::filesystem::permissions(dir.path / "a" / "b" / "target.swf", std::filesystem::perms(0640));
+    movie.SaveToFile(dir.path / "outer.swf", 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path / "outer.swf"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path / "a" / "inner.swf"));
+    EXPECT_EQ(ReadFile(dir.path / "a" / "b" / "target.swf"), expected.bytes);
+    EXPECT_EQ(std::filesystem::status(dir.path / "a" / "b" / "target.swf").permissions(), std::filesystem::perms(0640));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path / "a" / "b"), {}), 1);
+
+    // A link to a file not there yet: the file is created where it points.
+    std::filesystem::create_symlink("a/b/new.swf", dir.path / "dangling.swf");
+    movie.SaveToFile(dir.path / "dangling.swf", 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path / "dangling.swf"));
+    EXPECT_EQ(ReadFile(dir.path / "a" / "b" / "new.swf"), expected.bytes);
+
+    // A folder is not replaced, and a loop of links is an error.
+    EXPECT_EQ(CodeOf([&] { movie.SaveToFile(dir.path / "a", 0); }), kErrorFileWrite);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path / "a"));
+    std::filesystem::create_symlink("loop2.swf", dir.path / "loop1.swf");
+    std::filesystem::create_symlink("loop1.swf", dir.path / "loop2.swf");
+    EXPECT_EQ(CodeOf([&] { movie.SaveToFile(dir.path / "loop1.swf", 0); }), kErrorFileWrite);
+}
+
 TEST(SwfMovieSafe, LoadingMissingFileAndFolder)
 {
     TempDir dir;

@@ -85,38 +85,45 @@ TEST(Base64, EncodesGroupsWithPadding)
         EXPECT_EQ(Encode(c.bytes), c.text) << c.bytes;
 }
 
-TEST(Base64, DecodesSkippingWhiteSpaceAndRefusesForeignCharacters)
+TEST(Base64, DecodesSkippingWhiteSpaceAndStopsAtTheFirstForeignCharacter)
 {
+    constexpr size_t kWhole = size_t(-1); // the stop is the text's size
     struct Case {
         std::string text;
-        bool ok;
+        size_t stop;
         std::string bytes;
     } cases[] = {
-        {"QUJD", true, "ABC"},
-        {"QU JD", true, "ABC"},
-        {"\n\t\tQUJD\r\n\t\tQUJD\n\t", true, "ABCABC"},
-        {"QUI=", true, "AB"},
-        {"QUI", true, "AB"},
-        {"QQ==", true, "A"},
-        {"QQ", true, "A"},
-        {"QQ== \n ", true, "A"},
-        {"QUJDQ", true, "ABC"}, // a lone leftover character carries no whole byte
-        {"QUJ\nDQUJDQ\tUJD", true, "ABCABCABC"}, // groups split by blanks
-        {"QUJDQUI=", true, "ABCAB"},
-        {"QUJDQUJDQUJDQQ==QUJD", false, ""},
-        {"//79", true, "\xff\xfe\xfd"},
-        {"", true, ""},
-        {"  \n", true, ""},
-        {"QU*D", false, ""},
-        {"QUJD\xc3\xa9", false, ""},
-        {"QQ==QUJD", false, ""},
-        {"QUI=x", false, ""},
-        {"QU-_", false, ""}, // the URL alphabet is not this one
-        {std::string("QU\0D", 4), false, ""},
+        {"QUJD", kWhole, "ABC"},
+        {"QU JD", kWhole, "ABC"},
+        {"\n\t\tQUJD\r\n\t\tQUJD\n\t", kWhole, "ABCABC"},
+        {"QUI=", kWhole, "AB"},
+        {"QUI", kWhole, "AB"},
+        {"QQ==", kWhole, "A"},
+        {"QQ", kWhole, "A"},
+        {"QQ== \n ", kWhole, "A"},
+        {"QUJDQ", kWhole, "ABC"}, // a lone leftover character carries no whole byte
+        {"QUJ\nDQUJDQ\tUJD", kWhole, "ABCABCABC"}, // groups split by blanks
+        {"QUJDQUI=", kWhole, "ABCAB"},
+        {"//79", kWhole, "\xff\xfe\xfd"},
+        {"", kWhole, ""},
+        {"  \n", kWhole, ""},
+        // The data ends at a foreign character, or at data after the padding; the bytes
+        // before stay.
+        {"QUJDQUJDQUJDQQ==QUJD", 16, "ABCABCABCA"},
+        {"QU*D", 2, "A"},
+        {"*QUJD", 0, ""},
+        {"QUJD\xc3\xa9", 4, "ABC"},
+        {"QQ==QUJD", 4, "A"},
+        {"QUI=x", 4, "AB"},
+        {"QU-_", 2, "A"}, // the URL alphabet is not this one
+        {std::string("QU\0D", 4), 2, "A"},
+        {"QUJDQ!", 5, "ABC"},
     };
     for (const auto& c : cases) {
         std::vector<unsigned char> out = {9, 9};
-        EXPECT_EQ(Base64Decode(c.text, out), c.ok) << c.text;
+        size_t stop = 12345;
+        EXPECT_EQ(Base64Decode(c.text, out, &stop), c.stop == kWhole) << c.text;
+        EXPECT_EQ(stop, c.stop == kWhole ? c.text.size() : c.stop) << c.text;
         EXPECT_EQ(out, Bytes(c.bytes)) << c.text;
     }
 }

@@ -26,6 +26,8 @@ struct Outcome {
     int code = 0;        // of the reader's exception
     std::vector<unsigned char> bytes;
     std::vector<double> progress;
+    std::vector<std::pair<int, std::string>> warnings;
+    size_t warningCount = 0;
 };
 
 struct Progress : IProgressReporter {
@@ -37,6 +39,8 @@ Outcome Read(const std::string& text, bool parallel)
 {
     Outcome o;
     Xml2SwfContext ctx;
+    XmlWarnings warnings(20);
+    ctx.warnings = &warnings;
     if (parallel) {
         // Every document goes parallel, one tag per run.
         ctx.parallelReadAbove = 0;
@@ -63,6 +67,9 @@ Outcome Read(const std::string& text, bool parallel)
         return o;
     }
     o.progress = progress.calls;
+    for (const XmlWarning& w : warnings.Kept())
+        o.warnings.emplace_back(w.line, w.message);
+    o.warningCount = warnings.Count();
     SwfMemorySink sink;
     EXPECT_EQ(movie->Write(sink, 0), 0);
     o.bytes = sink.bytes;
@@ -112,6 +119,8 @@ void ExpectSameOutcome(const std::string& text, const char* name)
     EXPECT_EQ(many.message, one.message);
     EXPECT_EQ(many.code, one.code);
     EXPECT_TRUE(many.bytes == one.bytes);
+    EXPECT_EQ(many.warnings, one.warnings);
+    EXPECT_EQ(many.warningCount, one.warningCount);
     ASSERT_EQ(many.progress.size(), one.progress.size());
     for (size_t i = 1; i < many.progress.size(); ++i)
         EXPECT_LE(many.progress[i - 1], many.progress[i]);
@@ -134,6 +143,17 @@ TEST(ParallelReading, GivesTheTagsOfReadingOnOneThread)
     // Text and comments between the tags count for the progress, and hold no tag.
     ExpectSameOutcome(MovieOf({"text<!-- c -->", Tags(1), "<?pi x?>more", Tags(2), "<Unknown Code=\"300\"/>"}),
                       "text between the tags");
+    // Warnings come in document order, the first ones kept as on one thread.
+    std::vector<std::string> odd;
+    for (int i = 0; i < 120; ++i)
+        odd.push_back(Tags(i) + (i % 7 == 3 ? "<Bogus/>\n<RemoveObject2 Depth=\"-" + std::to_string(i) + "\"/>\n" : ""));
+    const std::string warned = MovieOf(odd);
+    ExpectSameOutcome(warned, "warnings");
+    Outcome read = Read(warned, true);
+    EXPECT_EQ(read.warningCount, 34u);
+    EXPECT_EQ(read.warnings.size(), 20u);
+    EXPECT_EQ(read.warnings.front().second, "<Bogus> is not a tag; skipped");
+    EXPECT_EQ(read.warnings.back().second, "Depth=\"-66\" is negative for an unsigned 16-bit field; read as 65470");
     // The default threshold keeps a small document on one thread; it reads the same.
     Xml2SwfContext ctx;
     EXPECT_GT(ctx.parallelReadAbove, text.size() / 64);

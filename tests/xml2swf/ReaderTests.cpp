@@ -337,10 +337,11 @@ TEST(ReadTagXml, UnknownElements)
     EXPECT_EQ(noType->GetCode(), 0);
     // A code that a record header cannot hold is skipped.
     EXPECT_FALSE(Tag("<Unknown TagType=\"1024\"/>"));
-    // A payload with a character outside base64 is unreadable, not shorter.
+    // A payload with a character outside base64 ends there: the bytes before it are kept.
     auto bad = TagAs<SwfUnknownTag>("<Unknown TagType=\"200\"><Data>AQID*AQID</Data></Unknown>");
     ASSERT_TRUE(bad);
-    EXPECT_EQ(bad->payload.GetCount(), 0u);
+    ASSERT_EQ(bad->payload.GetCount(), 3u);
+    EXPECT_EQ(bad->payload[2], 3);
 }
 
 TEST(ReadTagXml, SimpleTags)

@@ -14,6 +14,7 @@
 #include "CoreTestSupport.h"
 #include "Document.h"
 #include "EditorUtils.h"
+#include "FileUtils.h"
 #include "Prompts.h"
 #include "SwfActions.h"
 #include "SwfFormatFactory.h"
@@ -204,22 +205,23 @@ TEST(SingleObjectXml, ATagWithoutXmlIsReportedNotEmpty)
 
 TEST(ColorPreview, WritesAMovieOrNothing)
 {
+    qorvtest::PrivateTempFolder temp;
     QString path;
     ASSERT_TRUE(BuildColorPreviewSwf(
         u"<Movie SwfVersion=\"10\" Width=\"100\" Height=\"100\" FrameRate=\"12\" IsCompressed=\"true\">"
         u"<SetBackgroundColor Color=\"ff000000\"/></Movie>",
         path));
-    EXPECT_TRUE(path.startsWith(QDir::tempPath()));
+    EXPECT_EQ(GetFileName(path).left(2), u"~!");
+    EXPECT_EQ(temp.Entries(), QStringList{GetFileName(path)});
     EXPECT_TRUE(path.endsWith(u".swf"));
     const std::string bytes = qorvtest::ReadAll(path);
     ASSERT_GE(bytes.size(), 8u);
     EXPECT_EQ(bytes.substr(0, 3), "CWS");
     QFile::remove(path);
 
-    const QStringList before = QDir(QDir::tempPath()).entryList({QStringLiteral("~!*")});
     EXPECT_FALSE(BuildColorPreviewSwf(u"<SetBackgroundColor Color=\"ff000000\"/>", path));
     EXPECT_TRUE(path.isEmpty());
-    EXPECT_EQ(QDir(QDir::tempPath()).entryList({QStringLiteral("~!*")}), before);
+    EXPECT_EQ(temp.Entries(), QStringList());
 }
 
 TEST(EditorUtils, ColourTextIsTheDialectsColour)

@@ -2,9 +2,32 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
+#include <cstdlib>
+
 namespace qorvtest {
+
+PrivateTempFolder::PrivateTempFolder() : old_(qgetenv("TMPDIR")), hadOld_(qEnvironmentVariableIsSet("TMPDIR"))
+{
+    EXPECT_TRUE(dir_.isValid());
+    qputenv("TMPDIR", dir_.path().toUtf8());
+    EXPECT_EQ(QDir::tempPath(), QDir(dir_.path()).canonicalPath());
+}
+
+PrivateTempFolder::~PrivateTempFolder()
+{
+    if (hadOld_)
+        qputenv("TMPDIR", old_);
+    else
+        qunsetenv("TMPDIR");
+}
+
+QStringList PrivateTempFolder::Entries() const
+{
+    return QDir(dir_.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System);
+}
 
 std::string ReadAll(const QString& path)
 {

@@ -3,6 +3,7 @@
 // written and read whole.
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <ostream>
@@ -39,6 +40,24 @@ public:
 
     std::vector<Shown> shown;
     std::vector<qorv::PromptAnswer> answers;
+};
+
+// For its lifetime, the process's temporary folder (TMPDIR) is a new empty folder of its own,
+// so a test can see everything that work leaves there while other tests run beside it.
+class PrivateTempFolder {
+public:
+    PrivateTempFolder();
+    ~PrivateTempFolder();
+    PrivateTempFolder(const PrivateTempFolder&) = delete;
+    PrivateTempFolder& operator=(const PrivateTempFolder&) = delete;
+    QString Path() const { return dir_.path(); }
+    // What is in the folder now.
+    QStringList Entries() const;
+
+private:
+    QTemporaryDir dir_;
+    QByteArray old_;
+    bool hadOld_;
 };
 
 std::string ReadAll(const QString& path);

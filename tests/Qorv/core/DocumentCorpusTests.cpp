@@ -60,13 +60,13 @@ TEST_P(DocumentCorpus, MatchesTheConsole)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     std::ostringstream consoleText;
-    qorvconsole::Console console{consoleText, false};
+    qorvconsole::Console console{consoleText, consoleText, false};
     const QString consoleXml = dir.filePath(QStringLiteral("console.xml"));
     const QString consoleSwf = dir.filePath(QStringLiteral("console.swf"));
     const QString editorXml = dir.filePath(QStringLiteral("editor.xml"));
     const QString editorSwf = dir.filePath(QStringLiteral("editor.swf"));
     const QString project = dir.filePath(QStringLiteral("editor.qorv"));
-    int converted = 0, refusedByBoth = 0, headersDiffer = 0, identical = 0, frameSizeOnly = 0;
+    int converted = 0, refusedByBoth = 0, headersDiffer = 0, identical = 0, frameSizeOnly = 0, coarser = 0;
     for (size_t i = size_t(GetParam()); i < movies.size(); i += kShards) {
         const std::string input = movies[i].string();
         SCOPED_TRACE(input);
@@ -88,6 +88,15 @@ TEST_P(DocumentCorpus, MatchesTheConsole)
         }
         ASSERT_TRUE(consoleRead) << "the console fails where the editor does not";
         EXPECT_EQ(document->path, path);
+        {
+            // A frame size that pixels cannot hold (not starting at 0, or not whole pixels)
+            // comes back otherwise from either converter.
+            libswf::SwfMovieSafe original;
+            original.LoadFromFile(movies[i], true);
+            const libswf::SwfRect& r = original.frameSize;
+            if (r.Xmin != 0 || r.Ymin != 0 || (int64_t(r.Xmax) - r.Xmin) % 20 != 0 || (int64_t(r.Ymax) - r.Ymin) % 20 != 0)
+                ++coarser;
+        }
         const std::string cx = qorvtest::ReadAll(consoleXml), ex = qorvtest::ReadAll(editorXml);
         EXPECT_TRUE(BodyOf(cx) == BodyOf(ex)) << "the XML of the tags differs";
         if (StartTagOf(cx) != StartTagOf(ex))
@@ -118,7 +127,8 @@ TEST_P(DocumentCorpus, MatchesTheConsole)
     }
     std::cout << "[ corpus   ] shard " << GetParam() << ": " << converted << " movies through the Document, "
               << refusedByBoth << " refused by both, " << headersDiffer << " Movie start tags differ, " << identical
-              << " movies identical to the console's, " << frameSizeOnly << " differ in the frame size only\n";
+              << " movies identical to the console's, " << frameSizeOnly << " differ in the frame size only; " << coarser
+              << " have a frame size that whole pixels from 0 cannot hold\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, DocumentCorpus, testing::Range(0, kShards));

@@ -278,7 +278,7 @@ TEST(Document, SaveAsKeepsOrRestoresThePath)
 TEST(Document, ProjectArchivesLoadTheirFirstEntryAndRefuseHostileOnes)
 {
     QTemporaryDir dir;
-    const QStringList tempBefore = QDir(QDir::tempPath()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    qorvtest::PrivateTempFolder temp;
     const std::string xml = XmlOf(*DocumentOf(kTwoTags));
     auto archive = [&](const char* name, std::vector<std::pair<std::string, std::string>> entries) {
         std::vector<ZipMemoryEntry> zipEntries;
@@ -301,7 +301,7 @@ TEST(Document, ProjectArchivesLoadTheirFirstEntryAndRefuseHostileOnes)
     Document saved(dir.filePath(QStringLiteral("saved.qorv")));
     SaveDocument(saved, nullptr);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("data.xml"))));
-    EXPECT_EQ(QDir(QDir::tempPath()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), tempBefore);
+    EXPECT_EQ(temp.Entries(), QStringList());
 }
 
 TEST(Document, WrapperTextsAndSetXml)

@@ -112,8 +112,9 @@ TEST(TempNames, AreNewPrivateFilesInTheFolder)
     EXPECT_TRUE(fs::is_regular_file(a));
     EXPECT_EQ(fs::status(a).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
     EXPECT_TRUE(MakeTempFileName(dir.filePath(QStringLiteral("missing")).toStdString()).empty());
-    EXPECT_TRUE(QString::fromStdString(MakeTempFileName("")).startsWith(QDir::tempPath()));
-    fs::remove(MakeTempFileName(""));
+    qorvtest::PrivateTempFolder temp;
+    const QString inTemp = QString::fromStdString(MakeTempFileName(""));
+    EXPECT_EQ(temp.Entries(), QStringList{GetFileName(inTemp)});
 }
 
 TEST(RemoveDirectoryTree, RemovesNestedFoldersAndReadOnlyEntriesButNeverFollowsLinks)
