@@ -4,6 +4,9 @@
 // and after its page closed; beside the converter's own load and SWF -> XML of the same movie.
 // Run by hand on a release build: EditorBench [corpus folder].
 //
+// Then, without windows, the editor core's conversions of the script movie beside the
+// converter's: XML pieces, joined and wide text, XML read back into a document, saves and loads.
+//
 // "Longest stall" is the longest time the GUI thread went without serving its event loop
 // during a step (a timer asks every 10 ms): what a user sees as the window not repainting.
 
@@ -33,6 +36,7 @@
 #include "Swf2Xml.h"
 #include "SwfMemoryPool.h"
 #include "SwfMovie.h"
+#include "Xml2Swf.h"
 #include "XmlTextEditor.h"
 
 namespace {
@@ -219,6 +223,73 @@ void Report(const qorvbench::Movie& movie, const QString& dir)
                 listSeconds / consoleLoad, textSeconds / consoleToXml, peak * 1e6 / double(std::max<size_t>(xmlBytes, 1)));
 }
 
+// The editor core's conversions beside the converter's, without windows: a document's XML in
+// the converter's pieces, joined into one UTF-8 string and as one wide string; its XML read
+// back into a document (the step before a switch from the text to the tag list); saves and
+// loads of the three forms.
+double BestOf(int runs, const std::function<void()>& work)
+{
+    double best = 1e30;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = Clock::now();
+        work();
+        best = std::min(best, Seconds(start));
+    }
+    return best;
+}
+
+void ReportCore(const qorvbench::Movie& movie, const QString& dir)
+{
+    libswf::SwfMovieSafe model;
+    model.Parse(movie.file.data(), movie.file.size());
+    qorv::Document document(QStringLiteral("bench.swf"));
+    document.header.version = model.version;
+    for (const libswf::SwfTagPtr& tag : model.tags.GetTags())
+        document.tags.push_back(std::make_shared<qorv::SwfTagWrapper>(tag));
+
+    std::printf("\n%s, the editor's core (best of 3):\n", movie.name.c_str());
+    std::vector<std::string> pieces;
+    std::printf("  converter SWF -> XML pieces           %7.3f s\n", BestOf(3, [&] {
+                    xml2swf::Swf2XmlContext context;
+                    pieces.clear();
+                    xml2swf::WriteMovieXmlPieces(nullptr, 0, context, pieces, model);
+                }));
+    std::printf("  editor    DocumentToXmlPieces         %7.3f s\n", BestOf(3, [&] {
+                    pieces.clear();
+                    qorv::DocumentToXmlPieces(pieces, document, nullptr);
+                }));
+    pieces.clear();
+    std::string text;
+    std::printf("  editor    DocumentToXmlUtf8 (joined)  %7.3f s\n",
+                BestOf(3, [&] { qorv::DocumentToXmlUtf8(text, document, nullptr); }));
+    {
+        QString wide;
+        std::printf("  editor    DocumentToXml (QString)     %7.3f s\n",
+                    BestOf(3, [&] { qorv::DocumentToXml(wide, document, nullptr); }));
+    }
+    std::printf("  converter XML -> movie                %7.3f s\n", BestOf(3, [&] {
+                    std::vector<char> buffer(text.begin(), text.end());
+                    buffer.push_back('\0');
+                    std::shared_ptr<libswf::SwfMovieSafe> read;
+                    xml2swf::XmlErrorInfo error;
+                    xml2swf::Xml2SwfContext context;
+                    xml2swf::ConvertXmlToMovie(read, error, context, buffer.data(), nullptr);
+                }));
+    qorv::Document target;
+    std::printf("  editor    XmlToDocumentUtf8           %7.3f s\n", BestOf(3, [&] {
+                    std::vector<char> buffer(text.begin(), text.end());
+                    buffer.push_back('\0');
+                    qorv::XmlToDocumentUtf8(nullptr, target, buffer.data());
+                }));
+    for (const char* name : {"core.swf", "core.xml", "core.qorv"}) {
+        const QString path = dir + u'/' + QString::fromLatin1(name);
+        std::printf("  editor    save %-9s               %7.3f s\n", name,
+                    BestOf(2, [&] { qorv::SaveDocumentAs(target, path, nullptr, false); }));
+        std::printf("  editor    load %-9s               %7.3f s\n", name,
+                    BestOf(2, [&] { qorv::LoadDocument(path, nullptr); }));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -234,6 +305,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     Report(work.media, dir.path());
     Report(work.scripts, dir.path());
+    ReportCore(work.scripts, dir.path());
     qorv::SetWorkRunner(nullptr);
     return 0;
 }
