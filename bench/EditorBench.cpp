@@ -119,7 +119,9 @@ void Report(const qorvbench::Movie& movie, const QString& dir)
     // what it leaves in the process does not count as the editor's.
     qorv::app::ReleaseFreedMemory();
     const double before = RssMb();
+#ifndef SWF_POOL_USES_HEAP
     const size_t chunksBefore = libswf::pool::ChunksHeld();
+#endif
     std::printf("\n%s: %.1f MB SWF; resident before it opens %.0f MB\n", movie.name.c_str(),
                 double(movie.file.size()) / 1e6, before);
 
@@ -196,8 +198,10 @@ void Report(const qorvbench::Movie& movie, const QString& dir)
     const double after = RssMb();
     std::printf("  resident after the tag list closed %.0f MB, after the XML view closed %.0f MB (%+.0f%% of before)\n",
                 afterList, after, (after - before) * 100 / before);
+#ifndef SWF_POOL_USES_HEAP
     std::printf("  the model's pool holds %+.0f MB of what it held before\n",
                 (double(libswf::pool::ChunksHeld()) - double(chunksBefore)) * double(libswf::pool::kChunkBytes) / 1e6);
+#endif
 
     // The converter: the movie read, then written as XML pieces.
     double consoleLoad = 1e30, consoleToXml = 1e30;
