@@ -12,21 +12,19 @@
 
 #include "EditorUtils.h"
 
-namespace qorv::app {
-
-// Scintilla's interface for filling a document that no view shows (its ILoader; the library's
-// installed headers leave it out): the document that SCI_CREATELOADER makes, seen through it.
-class XmlTextLoad::Loader {
+// Scintilla's interface for filling a document that no view shows, as the library declares it
+// (its installed headers leave it out): the document that SCI_CREATELOADER makes, seen through
+// it.
+class ILoader {
 public:
     virtual int Release() = 0;
     // 0, or a failure status (no memory: 2).
     virtual int AddData(const char* data, std::ptrdiff_t length) = 0;
     // The document, for SCI_SETDOCPOINTER; the loader's reference stays with it.
     virtual void* ConvertToDocument() = 0;
-
-protected:
-    ~Loader() = default;
 };
+
+namespace qorv::app {
 
 XmlTextLoad::~XmlTextLoad()
 {
@@ -83,7 +81,7 @@ XmlTextEditor::~XmlTextEditor()
 
 XmlTextLoad XmlTextEditor::BeginLoading()
 {
-    auto* loader = static_cast<XmlTextLoad::Loader*>(SendScintillaPtrResult(SCI_CREATELOADER));
+    auto* loader = static_cast<ILoader*>(SendScintillaPtrResult(SCI_CREATELOADER));
     if (!loader)
         throw std::bad_alloc();
     XmlTextLoad load(loader);

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+class ILoader; // Scintilla's
+
 namespace qorv::app {
 
 class XmlTextEditor;
@@ -31,9 +33,8 @@ public:
 
 private:
     friend class XmlTextEditor;
-    class Loader;
-    explicit XmlTextLoad(Loader* loader) : loader_(loader) {}
-    Loader* loader_ = nullptr;
+    explicit XmlTextLoad(ILoader* loader) : loader_(loader) {}
+    ILoader* loader_ = nullptr;
 };
 
 class XmlTextEditor : public QsciScintilla {
