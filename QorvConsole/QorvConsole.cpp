@@ -72,15 +72,11 @@ void ProgressRepoter::OnProgress(double fraction)
 
 std::vector<char> ReadFileToBuffer(const std::string& path)
 {
-    std::vector<unsigned char> bytes;
     try {
-        bytes = ReadWholeFile(path);
+        return ReadTextFile(path);
     } catch (const SwfFileException& e) {
         throw std::runtime_error("cannot open file " + path + " (" + e.what() + ")");
     }
-    std::vector<char> buffer(bytes.begin(), bytes.end());
-    buffer.push_back('\0');
-    return buffer;
 }
 
 void PrintWarnings(Console& console, const std::string& file, const xml2swf::XmlWarnings& warnings)

@@ -2,7 +2,9 @@
 // corpus, offscreen: a movie opened into the tag list and into the XML text view, a keystroke
 // in the text, the movie saved in the three forms, and the resident memory before it opened
 // and after its page closed; beside the converter's own load and SWF -> XML of the same movie.
-// Run by hand on a release build: EditorBench [corpus folder].
+// Run by hand on a release build: EditorBench [corpus folder]. Keys typed at three places of
+// the text time the keystroke with the colouring of the visible lines, and the index pane's
+// trees are timed beside the converter's reader of the same XML.
 //
 // Then, without windows, the editor core's conversions of the script movie beside the
 // converter's: XML pieces, joined and wide text, XML read back into a document, saves and loads.
@@ -12,6 +14,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -31,11 +34,14 @@
 #include "DocumentViews.h"
 #include "FileCommands.h"
 #include "HeapMemory.h"
+#include "IndexPaneView.h"
 #include "MovieXml.h"
 #include "Progress.h"
 #include "Swf2Xml.h"
 #include "SwfMemoryPool.h"
 #include "SwfMovie.h"
+#include "TextColouring.h"
+#include "TextEditorView.h"
 #include "Xml2Swf.h"
 #include "XmlTextEditor.h"
 
@@ -107,6 +113,78 @@ std::shared_ptr<qorv::Document> Load(const QString& path)
     qorv::guicommand::documentview::LoadFromFileCmd load(path);
     load.Execute();
     return load.GetDocument();
+}
+
+// Keys typed into the XML view as a user types them: press and release through the editor's
+// own event handling (the release colours the visible lines again), then the repaint, which
+// asks for the styles of what it draws. At a line near the start, in the middle and near the
+// end, with that line at the top of the screen; per key the median and the slowest time, and how
+// many bytes the colouring looked at (what is visible, whatever the document's length).
+void ReportTypedKeys(qorv::app::DocumentViewText& view)
+{
+    qorv::app::XmlTextEditor* editor = view.Editor();
+    qorv::app::TextEditorView* tools = view.EditorView();
+    const long lines = editor->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
+    const std::pair<const char*, long> places[] = {{"start", lines / 100}, {"middle", lines / 2},
+                                                   {"end", lines - lines / 100 - 100}};
+    for (const auto& [name, line] : places) {
+        tools->SelectLine(int(std::max(line, 0L)) + 1);
+        editor->SendScintilla(QsciScintillaBase::SCI_LINEEND);
+        QApplication::processEvents();
+        const long long coloredBefore = tools->Colouring().ColoringCount();
+        std::vector<double> keys;
+        for (int i = 0; i < 61; ++i) {
+            const auto start = Clock::now();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+            QApplication::sendEvent(editor, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+            QApplication::sendEvent(editor, &release);
+            editor->viewport()->repaint();
+            QApplication::processEvents();
+            keys.push_back(Seconds(start) * 1000);
+        }
+        const qorv::TextRange visible = tools->Colouring().VisibleRange();
+        std::sort(keys.begin(), keys.end());
+        std::printf("  typed key, %-6s (line %8ld)  median %.2f ms, slowest %.2f ms; %.1f colourings a key over "
+                    "the %lld visible bytes\n",
+                    name, line + 1, keys[keys.size() / 2], keys.back(),
+                    double(tools->Colouring().ColoringCount() - coloredBefore) / double(keys.size()),
+                    static_cast<long long>(visible.end - visible.start));
+        editor->undo();
+    }
+}
+
+// The index pane's trees of the view as the window builds them (a copy of the text, the build
+// on a worker behind the endless dialog, the trees handed to the views) beside the converter's
+// reader on the same text.
+void ReportIndexPane(qorv::app::DocumentViewText& view)
+{
+    const std::vector<char> text = view.Editor()->TextUtf8();
+    double reader = 1e30;
+    for (int run = 0; run < 2; ++run) {
+        std::vector<char> copy = text;
+        const auto start = Clock::now();
+        xml2swf::Xml2SwfContext context;
+        xml2swf::XmlErrorInfo error;
+        std::shared_ptr<libswf::SwfMovieSafe> movie;
+        if (!xml2swf::ConvertXmlToMovie(movie, error, context, copy.data(), nullptr))
+            std::printf("  the reader refused the text: %s\n", error.message.c_str());
+        reader = std::min(reader, Seconds(start));
+    }
+    qorv::app::DocumentIndexesView pane;
+    double build = 1e30;
+    for (int run = 0; run < 2; ++run) {
+        const auto start = Clock::now();
+        if (run == 0)
+            pane.OnViewChanged(&view, 0); // added: the trees are built
+        else
+            pane.RebuildTree();
+        build = std::min(build, Seconds(start));
+    }
+    const qorv::app::IndexesView* indexes = pane.Current();
+    std::printf("  index pane trees    %.3f s = %.2f x the converter's reader of the same XML (%.3f s); %d top "
+                "items\n",
+                build, build / reader, reader, indexes ? indexes->Pair().elements.rowCount() : -1);
 }
 
 void Report(const qorvbench::Movie& movie, const QString& dir)
@@ -191,6 +269,13 @@ void Report(const qorvbench::Movie& movie, const QString& dir)
         }
         std::sort(keys.begin(), keys.end());
         std::printf("  keystroke (middle)  median %.2f ms, slowest %.2f ms\n", keys[keys.size() / 2], keys.back());
+        // The typed text goes again, so that what follows reads the movie's own XML.
+        while (editor->CanUndoEdit())
+            editor->undo();
+        ReportTypedKeys(*text);
+        while (editor->CanUndoEdit())
+            editor->undo();
+        ReportIndexPane(*text);
         delete text;
         QApplication::processEvents();
     }

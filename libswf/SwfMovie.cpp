@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <vector>
 #include <algorithm>
+#include <limits>
+#include <memory>
 
 #include "SwfIoContext.h"
 #include "SwfOutputStream.h"
@@ -32,49 +34,146 @@ SwfMovieSafe::SwfMovieSafe(uint8_t v, int32_t width, int32_t height, float rate,
 
 SwfMovieSafe::~SwfMovieSafe() { ClearTags(); }
 
+namespace {
+
+// A file open for reading, closed when the reader goes.
+class FileReader {
+public:
+    explicit FileReader(const std::filesystem::path& path) : path_(path)
+    {
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ == -1)
+            throw SwfFileException(kErrorFileOpen, path, "cannot open " + path.string() + ": " + std::strerror(errno));
+    }
+    ~FileReader()
+    {
+        if (fd_ != -1)
+            ::close(fd_);
+    }
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+
+    // The size of the file, which must be a regular file.
+    uint64_t Size()
+    {
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0)
+            Fail(errno);
+        if (!S_ISREG(st.st_mode))
+            Fail(EISDIR);
+        return uint64_t(st.st_size);
+    }
+
+    // Reads up to n bytes; fewer only when the file ends (it shrank while being read).
+    size_t Read(void* destination, size_t n)
+    {
+        auto* p = static_cast<unsigned char*>(destination);
+        size_t done = 0;
+        while (done < n) {
+            ssize_t r = ::read(fd_, p + done, n - done);
+            if (r < 0) {
+                if (errno == EINTR)
+                    continue;
+                Fail(errno);
+            }
+            if (r == 0)
+                break;
+            done += size_t(r);
+        }
+        return done;
+    }
+
+    void Close()
+    {
+        int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0)
+            Fail(errno);
+    }
+
+    // A buffer of n bytes, or the read error when there is no memory for it.
+    template <class Buffer>
+    void Resize(Buffer& buffer, size_t n)
+    {
+        try {
+            buffer.resize(n);
+        } catch (const std::bad_alloc&) {
+            Fail(ENOMEM);
+        }
+    }
+
+    [[noreturn]] void Fail(int error)
+    {
+        throw SwfFileException(kErrorFileIo, path_, "cannot read " + path_.string() + ": " + std::strerror(error));
+    }
+
+private:
+    const std::filesystem::path& path_;
+    int fd_ = -1;
+};
+
+// The whole file into a buffer, followed by `zeros` zero bytes.
+template <class Buffer>
+Buffer ReadFileInto(const std::filesystem::path& path, size_t zeros)
+{
+    FileReader file(path);
+    const uint64_t size = file.Size();
+    if (size > std::numeric_limits<size_t>::max() - zeros)
+        file.Fail(EFBIG);
+    Buffer buffer;
+    file.Resize(buffer, size_t(size) + zeros);
+    const size_t done = file.Read(buffer.data(), size_t(size));
+    file.Close();
+    if (done < size) {
+        buffer.resize(done + zeros);
+        std::fill(buffer.begin() + std::ptrdiff_t(done), buffer.end(), 0);
+    }
+    return buffer;
+}
+
+// True when the bytes begin with the signature of a movie this model reads (FWS or CWS).
+bool HasMovieSignature(const unsigned char* bytes, size_t size)
+{
+    return size >= 3 && (bytes[0] == 'F' || bytes[0] == 'C') && bytes[1] == 'W' && bytes[2] == 'S';
+}
+
+} // namespace
+
 std::vector<unsigned char> ReadWholeFile(const std::filesystem::path& path)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd == -1)
-        throw SwfFileException(kErrorFileOpen, path,
-                               "cannot open " + path.string() + ": " + std::strerror(errno));
-    auto fail = [&](int e) {
-        ::close(fd);
-        throw SwfFileException(kErrorFileIo, path, "cannot read " + path.string() + ": " + std::strerror(e));
-    };
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        fail(errno);
-    if (!S_ISREG(st.st_mode))
-        fail(EISDIR);
-    std::vector<unsigned char> bytes;
-    try {
-        bytes.resize(size_t(st.st_size));
-    } catch (const std::bad_alloc&) {
-        fail(ENOMEM);
-    }
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t r = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(errno);
-        }
-        if (r == 0)
-            break; // the file shrank while we read it
-        done += size_t(r);
-    }
-    bytes.resize(done);
-    if (::close(fd) != 0)
-        throw SwfFileException(kErrorFileIo, path, "cannot read " + path.string() + ": " + std::strerror(errno));
-    return bytes;
+    return ReadFileInto<std::vector<unsigned char>>(path, 0);
+}
+
+std::vector<char> ReadTextFile(const std::filesystem::path& path)
+{
+    return ReadFileInto<std::vector<char>>(path, 1);
 }
 
 void SwfMovieSafe::LoadFromFile(const std::filesystem::path& path, bool headerOnly, SwfDependencyTracker* tracker)
 {
-    std::vector<unsigned char> bytes = ReadWholeFile(path);
-    Parse(bytes.data(), bytes.size(), headerOnly, tracker);
+    FileReader file(path);
+    const uint64_t size = file.Size();
+    // The signature is checked before the rest is read: a large file that is no movie costs
+    // the reading of its first bytes only.
+    unsigned char header[8];
+    const size_t headerSize = file.Read(header, size_t(std::min<uint64_t>(size, sizeof header)));
+    if (!HasMovieSignature(header, headerSize)) {
+        file.Close();
+        Parse(header, headerSize, headerOnly, tracker); // fails as the whole file would
+        return;
+    }
+    if (size > std::numeric_limits<uint32_t>::max())
+        ThrowReadError("the file is larger than a SWF movie can be (4 GiB)");
+    std::unique_ptr<unsigned char[]> bytes;
+    try {
+        bytes = std::make_unique_for_overwrite<unsigned char[]>(size_t(size));
+    } catch (const std::bad_alloc&) {
+        file.Fail(ENOMEM);
+    }
+    std::memcpy(bytes.get(), header, headerSize);
+    const size_t done = headerSize + file.Read(bytes.get() + headerSize, size_t(size) - headerSize);
+    file.Close();
+    Parse(bytes.get(), done, headerOnly, tracker);
 }
 
 void SwfMovieSafe::Parse(const unsigned char* bytes, size_t size, bool headerOnly, SwfDependencyTracker* tracker)
@@ -98,12 +197,10 @@ void SwfMovieSafe::Parse(const unsigned char* bytes, size_t size, bool headerOnl
         throw SwfException(kErrorSignature);
     version = in.ReadU8();
     uint32_t fileLength = in.ReadU32();
-    if (compressed) {
+    // An uncompressed movie is read as stored, whatever length its header states: players
+    // play files whose header says more bytes than they hold.
+    if (compressed)
         in.Inflate(fileLength);
-    } else if (fileLength > size) {
-        ThrowReadError("the file is truncated: its header states " + std::to_string(fileLength) + " bytes, it holds " +
-                       std::to_string(size));
-    }
 
     SwfIoContext ctx(version, &in, tracker);
     ctx.movie = this;

@@ -31,6 +31,7 @@ public:
     SwfMovieSafe(const SwfMovieSafe&) = delete;
     SwfMovieSafe& operator=(const SwfMovieSafe&) = delete;
 
+    // Reads the file's first bytes, and the rest only when they are a movie's signature.
     void LoadFromFile(const std::filesystem::path& path, bool headerOnly = false,
                       SwfDependencyTracker* tracker = nullptr);
     void Parse(const unsigned char* bytes, size_t size, bool headerOnly = false, SwfDependencyTracker* tracker = nullptr);
@@ -80,6 +81,9 @@ private:
 // Reads a whole file; throws SwfFileException 0x1001 when it cannot be opened and 0x1003
 // when reading it fails.
 std::vector<unsigned char> ReadWholeFile(const std::filesystem::path& path);
+// As ReadWholeFile, for a text that is parsed in place (an XML document): the file's bytes
+// followed by one zero byte, in one buffer of exactly that size.
+std::vector<char> ReadTextFile(const std::filesystem::path& path);
 
 // The frame rate as the file's 8.8 fixed-point value; refuses rates that do not fit.
 uint16_t FrameRateToFixed(float frameRate);

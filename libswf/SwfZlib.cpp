@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "SwfOutputStream.h"
@@ -61,12 +62,14 @@ SwfVector<unsigned char> InflateToLength(const unsigned char* input, size_t inpu
 {
     if (outputLength > std::numeric_limits<uint32_t>::max() - prefixLength)
         ThrowReadError("the stated length is too large");
-    uint64_t total = uint64_t(prefixLength) + outputLength;
-    // Start from a guess bounded by what the input can plausibly expand to and grow as the
-    // stream really delivers bytes.
-    uint64_t guess = std::max<uint64_t>(uint64_t(inputLength) * 4 + prefixLength, 1u << 16);
+    // A stated length that the stream cannot reach is refused before anything is allocated.
+    if (uint64_t(outputLength) > uint64_t(inputLength) * kMaxInflateRatio)
+        ThrowReadError("the header states " + std::to_string(uint64_t(prefixLength) + outputLength) +
+                       " bytes, more than a compressed body of " + std::to_string(inputLength) + " bytes can hold");
+    const uint32_t total = prefixLength + outputLength;
+    // One buffer of the stated length: its pages are taken as the stream fills them.
     SwfVector<unsigned char> out;
-    out.Reserve(uint32_t(std::min(total, guess)));
+    out.Reserve(total);
     if (prefixLength)
         out.Append(prefix, prefixLength);
 
@@ -74,62 +77,44 @@ SwfVector<unsigned char> InflateToLength(const unsigned char* input, size_t inpu
     if (inflateInit(&zs) != Z_OK)
         ThrowZlib("initialise inflating", Z_ERRNO);
     int result = Z_OK;
-    uint64_t produced = 0;
-    try {
-        for (;;) {
-            if (out.GetCount() == out.GetCapacity() && out.GetCount() < total) {
-                uint64_t grow = std::min<uint64_t>(total - out.GetCount(), std::max<uint64_t>(out.GetCapacity(), 1u << 16));
-                out.Grow(uint32_t(grow));
-            }
-            zs.next_in = const_cast<unsigned char*>(input);
-            zs.avail_in = uInt(std::min(inputLength, kMaxZlibBlock));
-            zs.next_out = out.GetItems() + out.GetCount();
-            zs.avail_out = uInt(std::min<uint64_t>(out.GetCapacity() - out.GetCount(), kMaxZlibBlock));
-            uInt inBefore = zs.avail_in, outBefore = zs.avail_out;
+    bool longer = false; // the stream goes on past the stated length
+    for (;;) {
+        zs.next_in = const_cast<unsigned char*>(input);
+        zs.avail_in = uInt(std::min(inputLength, kMaxZlibBlock));
+        zs.next_out = out.GetItems() + out.GetCount();
+        zs.avail_out = uInt(std::min<uint64_t>(total - out.GetCount(), kMaxZlibBlock));
+        const uInt inBefore = zs.avail_in, outBefore = zs.avail_out;
+        if (outBefore == 0) {
+            // The output is complete; the stream must end here. One byte more would say
+            // that it does not.
+            unsigned char extra;
+            zs.next_out = &extra;
+            zs.avail_out = 1;
             result = inflate(&zs, Z_NO_FLUSH);
-            input += inBefore - zs.avail_in;
-            inputLength -= inBefore - zs.avail_in;
-            uint32_t got = outBefore - zs.avail_out;
-            out.SetCount(out.GetCount() + got);
-            produced += got;
-            if (result == Z_STREAM_END)
-                break;
-            if (result != Z_OK && result != Z_BUF_ERROR)
-                break;
-            bool full = out.GetCount() >= total;
-            if (full) {
-                // Output is complete; the stream must end here. Probe for more output.
-                unsigned char extra;
-                zs.next_out = &extra;
-                zs.avail_out = 1;
-                zs.next_in = const_cast<unsigned char*>(input);
-                zs.avail_in = uInt(std::min(inputLength, kMaxZlibBlock));
-                result = inflate(&zs, Z_NO_FLUSH);
-                if (result == Z_STREAM_END && zs.avail_out == 1)
-                    break;
-                if (zs.avail_out == 0)
-                    produced += 1;
+            longer = zs.avail_out == 0;
+            if (result != Z_STREAM_END || longer)
                 result = Z_DATA_ERROR;
-                break;
-            }
-            if (inBefore == zs.avail_in && outBefore == zs.avail_out)
-                break; // no progress: the input ended inside the stream
+            break;
         }
-    } catch (...) {
-        inflateEnd(&zs);
-        throw;
+        result = inflate(&zs, Z_NO_FLUSH);
+        input += inBefore - zs.avail_in;
+        inputLength -= inBefore - zs.avail_in;
+        out.SetCount(out.GetCount() + (outBefore - zs.avail_out));
+        if (result != Z_OK && result != Z_BUF_ERROR)
+            break;
+        if (inBefore == zs.avail_in && outBefore == zs.avail_out)
+            break; // no progress: the input ended inside the stream
     }
     inflateEnd(&zs);
     if (result != Z_STREAM_END) {
-        if (result == Z_OK || result == Z_DATA_ERROR || result == Z_BUF_ERROR) {
-            if (produced > outputLength)
-                ThrowReadError("the compressed body inflates to more than the stated file length");
+        if (longer)
+            ThrowReadError("the compressed body inflates to more than the stated file length");
+        if (result == Z_OK || result == Z_DATA_ERROR || result == Z_BUF_ERROR)
             ThrowReadError("the compressed data is short or corrupt");
-        }
         ThrowZlib("inflate", result);
     }
-    if (produced != outputLength)
-        ThrowReadError("the compressed body inflates to " + std::to_string(produced + prefixLength) +
+    if (out.GetCount() != total)
+        ThrowReadError("the compressed body inflates to " + std::to_string(out.GetCount()) +
                        " bytes, the header states " + std::to_string(total));
     return out;
 }

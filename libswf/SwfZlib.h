@@ -16,9 +16,13 @@ class ISwfOutputSink;
 // zlib failures and code 3 for data that is short, corrupt or of another length.
 size_t InflateBuffer(const unsigned char* input, size_t inputLength, unsigned char* output, size_t outputLength);
 
+// A deflate stream expands its input at most this many times (a match of 258 bytes coded
+// in two bits); the zlib stream's header and check value only add to the input.
+constexpr uint64_t kMaxInflateRatio = 1032;
+
 // Returns the prefix bytes followed by the inflated stream, which must come to exactly
-// outputLength bytes. The buffer grows with the data actually inflated, so a stated
-// length that the stream does not deliver never causes a large allocation.
+// outputLength bytes. The output goes straight into one buffer of that length; a length
+// beyond what the input can expand to (kMaxInflateRatio) is refused before allocating.
 SwfVector<unsigned char> InflateToLength(const unsigned char* input, size_t inputLength, uint32_t outputLength,
                                          const unsigned char* prefix, uint32_t prefixLength);
 

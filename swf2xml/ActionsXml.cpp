@@ -73,8 +73,7 @@ struct SimpleActionNames {
 };
 constexpr SimpleActionNames kSimpleActionNames;
 
-// Actions worth one more thread, and runs of actions per thread.
-constexpr uint32_t kActionsPerThread = 1024;
+// Runs of actions per thread.
 constexpr unsigned kActionRunsPerThread = 4;
 
 } // namespace
@@ -82,7 +81,7 @@ constexpr unsigned kActionRunsPerThread = 4;
 void WriteActionListXml(std::string& output, const SwfActionList& actions, int depth, Swf2XmlContext& ctx)
 {
     const uint32_t count = actions.GetCount();
-    const unsigned threads = ThreadsFor(count, kActionsPerThread);
+    const unsigned threads = ThreadsFor(count, ctx.actionsPerThread);
     if (count < ctx.parallelActionsAbove || threads < 2 || InParallelText()) {
         // The actions lie apart in memory; each is fetched a few actions ahead.
         SwfAction* const* items = actions.GetItems();

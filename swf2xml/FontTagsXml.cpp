@@ -313,8 +313,11 @@ void WriteDefineEditTextXml(std::string& output, const SwfDefineEditText& tag, i
         element.AddUInt16Attribute("Leading", uint16_t(tag.Leading));
     }
     element.AddAttribute("VarName", TextOf(tag.VarName));
-    XmlElementWriter text(output, depth + 1, "InitialText");
-    text.AddCData(TextOf(tag.InitialText));
+    // A field without a text lays out differently from one with an empty text.
+    if (tag.HasText) {
+        XmlElementWriter text(output, depth + 1, "InitialText");
+        text.AddCData(TextOf(tag.InitialText));
+    }
 }
 
 } // namespace xml2swf

@@ -164,6 +164,12 @@ void WriteSoundInfoXml(std::string& output, const char* elementName, const SwfSo
             e.AddUInt16Attribute("RightLevel", point->RightLevel);
             e.CloseEmpty();
         }
+        // An envelope without points still takes its count byte in the file: the flag then
+        // has an element of its own.
+        if (info.Envelope.IsEmpty()) {
+            XmlElementWriter flag(output, depth + 1, "HasEnvelope");
+            flag.CloseEmpty();
+        }
     }
 }
 

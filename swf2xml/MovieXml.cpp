@@ -97,11 +97,6 @@ private:
     uint64_t remaining_ = 0;
 };
 
-// Below this many body bytes of tags the text is written on the calling thread alone: the
-// threads would cost more than they save.
-constexpr uint64_t kParallelTextWeight = uint64_t(1) << 16;
-// Body bytes of tags worth one more thread.
-constexpr uint64_t kWeightPerThread = uint64_t(1) << 15;
 // Runs of tags per thread, so that threads that finish early take more.
 constexpr unsigned kRunsPerThread = 4;
 
@@ -134,7 +129,8 @@ void WriteTagsXmlPieces(IProgressReporter* reporter, int level, Swf2XmlContext& 
         if (work < TagWeight(*tag))
             bulk += TagWeight(*tag);
     }
-    const unsigned threads = libswf::ThreadsFor(weight, kWeightPerThread);
+    // Below parallelTextAbove the threads would cost more than they save.
+    const unsigned threads = libswf::ThreadsFor(weight, ctx.textWorkPerThread);
     pieces.resize(1);
     pieces[0].clear();
     pieces[0].append(start);
@@ -142,7 +138,8 @@ void WriteTagsXmlPieces(IProgressReporter* reporter, int level, Swf2XmlContext& 
     // written in order, and the writer of that tag's long lists uses the threads instead.
     // Text that is mostly base64 is written about as fast as memory takes it, and threads
     // gain nothing there.
-    if (weight < kParallelTextWeight || threads < 2 || tags.size() < 2 || largest * 2 > weight || bulk > weight) {
+    if (weight < ctx.parallelTextAbove || threads < 2 || tags.size() < 2 ||
+        (ctx.weighTextRuns && (largest * 2 > weight || bulk > weight))) {
         AppendTagRun(pieces[0], first, first + tags.size(), level, ctx, reporter, 0, tags.size());
         pieces[0].append(end);
         return;

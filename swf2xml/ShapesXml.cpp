@@ -1,5 +1,7 @@
 #include "ShapesXml.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "ControlTagsXml.h"
@@ -34,9 +36,11 @@ const char* FillTypeName(uint8_t type)
     }
 }
 
-void AddGradientFlags(XmlElementWriter& e, uint8_t flags)
+// The count is that of the records: the file's count field is written from them, whatever
+// the flags held before.
+void AddGradientFlags(XmlElementWriter& e, uint8_t flags, size_t records)
 {
-    e.AddIntAttribute("NumGradients", int32_t(GradientCount(flags)));
+    e.AddIntAttribute("NumGradients", int32_t(std::min<size_t>(records, INT32_MAX)));
     e.AddIntAttribute("InterpolationMode", int32_t(GradientInterpolationMode(flags)));
     e.AddIntAttribute("SpreadMode", int32_t(GradientSpreadMode(flags)));
 }
@@ -296,7 +300,7 @@ void WriteGradientFillStyleXml(std::string& output, const SwfGradientFillStyle& 
 void WriteGradientRecordsXml(std::string& output, const SwfGradientRecords& gradient, int depth)
 {
     XmlElementWriter e(output, depth, "GradientRecords");
-    AddGradientFlags(e, gradient.Flags);
+    AddGradientFlags(e, gradient.Flags, gradient.GetCount());
     for (const SwfGradientRecord* record : gradient)
         WriteGradientRecordXml(output, *record, depth + 1);
 }
@@ -310,7 +314,7 @@ void WriteFocalGradientRecordsXml(std::string& output, const SwfFocalGradient& g
     e.AddIntAttribute("Low", stored >> 8);
     {
         XmlElementWriter bits(output, depth + 1, "BitsField");
-        AddGradientFlags(bits, gradient.Flags);
+        AddGradientFlags(bits, gradient.Flags, gradient.Records.size());
         bits.CloseEmpty();
     }
     for (const auto& record : gradient.Records)

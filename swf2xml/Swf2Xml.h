@@ -37,6 +37,16 @@ struct Swf2XmlContext {
     // model they have read stays in the caches of other cores, and freeing it afterwards
     // is slower by more than the writing gained.
     uint32_t parallelActionsAbove = 65536;
+    // Actions worth one more thread.
+    uint32_t actionsPerThread = 1024;
+    // A movie's tags are written on several threads, in runs of tags, once their work (body
+    // bytes of script; base64 payloads weigh a sixteenth) comes to parallelTextAbove, with a
+    // thread for each textWorkPerThread of it. With weighTextRuns the tags stay on one thread
+    // when one of them holds most of the work or most of the text is base64, where threads
+    // gain nothing. The text is the same either way.
+    uint64_t parallelTextAbove = uint64_t(1) << 16;
+    uint64_t textWorkPerThread = uint64_t(1) << 15;
+    bool weighTextRuns = true;
 };
 
 // Marks the calling thread, for its lifetime, as one of several that write parts of one

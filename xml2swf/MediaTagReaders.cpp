@@ -265,15 +265,19 @@ void ReadSoundInfoXml(SwfSoundInfo& info, const XmlNode* node)
             info.Flags |= SwfSoundInfo::HasLoops;
         }
     });
+    bool envelope = false;
     ForEachChild(*node, [&](std::string_view name, const XmlNode& child) {
-        if (!EqualsIgnoreCase(name, "BitsField"))
-            return;
-        SetFlag(info.Flags, SwfSoundInfo::SyncStop, ReadBoolAttribute(&child, "SyncStop"));
-        SetFlag(info.Flags, SwfSoundInfo::SyncNoMultiple, ReadBoolAttribute(&child, "SyncNoMultiple"));
+        if (EqualsIgnoreCase(name, "SoundEnvelope") || EqualsIgnoreCase(name, "HasEnvelope")) {
+            envelope = true;
+        } else if (EqualsIgnoreCase(name, "BitsField")) {
+            SetFlag(info.Flags, SwfSoundInfo::SyncStop, ReadBoolAttribute(&child, "SyncStop"));
+            SetFlag(info.Flags, SwfSoundInfo::SyncNoMultiple, ReadBoolAttribute(&child, "SyncNoMultiple"));
+        }
     });
     ReadSoundEnvelopesXml(info.Envelope, node);
-    // The file form of a sound info read from XML always carries an envelope, empty or not.
-    info.Flags |= SwfSoundInfo::HasEnvelope;
+    // The envelope is in the file when it has points, or when its flag's element says that
+    // it is there without any.
+    SetFlag(info.Flags, SwfSoundInfo::HasEnvelope, envelope);
 }
 
 std::unique_ptr<SwfDefineSound> ReadDefineSoundXml(const XmlNode& element, Xml2SwfContext&)

@@ -23,6 +23,9 @@
 #include "FileUtils.h"
 #include "Progress.h"
 #include "Prompts.h"
+#include "SingleTagEditor.h"
+#include "TemplateText.h"
+#include "TextEditorView.h"
 #include "XmlCheck.h"
 #include "XmlTextEditor.h"
 
@@ -154,6 +157,11 @@ DocumentViewList::DocumentViewList(std::shared_ptr<Document> document, QWidget* 
         if (document_ && index.isValid())
             emit tagActivated(index.row());
         emit changed();
+    });
+    // The tag editor: its edit is not an undoable list command and does not mark the list.
+    connect(this, &DocumentViewList::tagActivated, this, [this](int row) {
+        EditSingleTag(this, document_, row);
+        table_->viewport()->update();
     });
 }
 
@@ -336,6 +344,7 @@ DocumentViewText::DocumentViewText(std::shared_ptr<Document> document, QWidget* 
     editor_->setAccessibleName(QStringLiteral("XML text of the movie"));
     editor_->setReadOnly(true);
     layout->addWidget(editor_);
+    editorView_ = new TextEditorView(editor_, false);
     connect(editor_, &XmlTextEditor::stateChanged, this, &DocumentView::changed);
     setFocusProxy(editor_);
 }
@@ -467,13 +476,12 @@ bool DocumentViewText::HandleCommand(int id)
     switch (id) {
     case kCmdCheckXml: CheckXml(true); return true;
     case kCmdGoToLine: GoToLine(); return true;
-    // Find, replace and the templates come with the text tools; until then they do nothing.
     case kCmdFind:
     case kCmdFindNext:
-    case kCmdReplace:
-    case kCmdInsertTagTemplate:
-    case kCmdInsertStructTemplate:
-    case kCmdInsertActionTemplate: return true;
+    case kCmdReplace: editorView_->HandleCommand(id); return true;
+    case kCmdInsertTagTemplate: editorView_->InsertTemplate(kTemplateTag); return true;
+    case kCmdInsertStructTemplate: editorView_->InsertTemplate(kTemplateStruct); return true;
+    case kCmdInsertActionTemplate: editorView_->InsertTemplate(kTemplateAction); return true;
     default: return DocumentView::HandleCommand(id);
     }
 }
@@ -482,7 +490,7 @@ void DocumentViewText::Undo() { editor_->undo(); }
 void DocumentViewText::Redo() { editor_->redo(); }
 void DocumentViewText::Cut() { editor_->cut(); }
 void DocumentViewText::Copy() { editor_->copy(); }
-void DocumentViewText::Paste() { editor_->paste(); }
+void DocumentViewText::Paste() { editorView_->Paste(); }
 void DocumentViewText::Clear() { editor_->ClearSelectionOrNext(); }
 bool DocumentViewText::CanUndo() const { return editor_->CanUndoEdit(); }
 bool DocumentViewText::CanRedo() const { return editor_->CanRedoEdit(); }

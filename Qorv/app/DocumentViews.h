@@ -15,6 +15,7 @@ class QTableView;
 
 namespace qorv::app {
 
+class TextEditorView;
 class XmlTextEditor;
 
 class DocumentView : public QWidget, public IDocumentView {
@@ -132,6 +133,8 @@ public:
     bool CanClear() const override { return CanCut(); }
 
     XmlTextEditor* Editor() const { return editor_; }
+    // The text tools over the editor: colouring, find and replace, templates, context menu.
+    TextEditorView* EditorView() const { return editorView_; }
     // Whether the text holds the document (false after its XML could not be made: the view
     // is then read-only and commits nothing).
     bool IsLoaded() const { return loaded_; }
@@ -141,6 +144,7 @@ public:
 
 private:
     XmlTextEditor* editor_;
+    TextEditorView* editorView_;
     bool loaded_ = false;
 };
 

@@ -21,7 +21,9 @@
 #include "Dialogs.h"
 #include "DocumentTabs.h"
 #include "DocumentViews.h"
+#include "IndexPaneView.h"
 #include "Progress.h"
+#include "TextEditorView.h"
 
 namespace qorv::app {
 
@@ -70,8 +72,15 @@ MainWindow::MainWindow(const QString& pathToOpen, QWidget* parent)
     splitter_->setObjectName(QStringLiteral("splitter"));
     splitter_->setAccessibleName(QStringLiteral("Index and documents"));
     tabs_ = new DocumentTabs(recent_, *settings_);
+    indexes_ = new DocumentIndexesView;
+    indexes_->hide();
+    splitter_->addWidget(indexes_);
     splitter_->addWidget(tabs_);
+    splitter_->setStretchFactor(1, 1);
     setCentralWidget(splitter_);
+    connect(tabs_, &DocumentTabs::viewChanged, indexes_, &DocumentIndexesView::OnViewChanged);
+    connect(indexes_, &DocumentIndexesView::indexesViewChanged, this, &MainWindow::ShowIndexPane);
+    connect(indexes_, &DocumentIndexesView::lineSelected, this, &MainWindow::SelectLineInActiveView);
 
     connect(tabs_, &DocumentTabs::stateChanged, this, &MainWindow::UpdateState);
     connect(tabs_, &DocumentTabs::recentListChanged, this, &MainWindow::RebuildRecentMenu);
@@ -172,6 +181,23 @@ void MainWindow::RebuildRecentMenu()
         if (item.enabled)
             connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
     }
+}
+
+void MainWindow::ShowIndexPane()
+{
+    const bool wasHidden = indexes_->isHidden();
+    indexes_->ShowFor(tabs_->ActiveView());
+    if (wasHidden && !indexes_->isHidden()) {
+        QList<int> sizes = splitter_->sizes();
+        if (sizes.size() == 2 && sizes[0] == 0)
+            splitter_->setSizes({220, std::max(sizes[1] - 220, 0)});
+    }
+}
+
+void MainWindow::SelectLineInActiveView(int line)
+{
+    if (auto* view = qobject_cast<DocumentViewText*>(tabs_->ActiveView()))
+        view->EditorView()->SelectLine(line);
 }
 
 void MainWindow::OpenStartFile()

@@ -18,6 +18,7 @@ class QSplitter;
 
 namespace qorv::app {
 
+class DocumentIndexesView;
 class DocumentTabs;
 
 class MainWindow : public QMainWindow {
@@ -32,6 +33,7 @@ public:
     QAction* Action(int id) const { return actions_.value(id); }
     QMenu* RecentMenu() const { return recentMenu_; }
     QSplitter* Splitter() const { return splitter_; }
+    DocumentIndexesView* IndexPane() const { return indexes_; }
     // Runs a command as its menu item would.
     void RunCommand(int id);
     // Opens the files of a drop, the last first (so the first ends active).
@@ -51,12 +53,15 @@ private:
     void CreateMenus();
     void CreateToolBar();
     void RebuildRecentMenu();
+    void ShowIndexPane();
+    void SelectLineInActiveView(int line);
 
     std::unique_ptr<QSettings> settings_;
     FilesRecentList recent_;
     QString pathToOpen_;
     QSplitter* splitter_;
     DocumentTabs* tabs_;
+    DocumentIndexesView* indexes_;
     QLabel* status_;
     QMenu* recentMenu_ = nullptr;
     QMap<int, QAction*> actions_;

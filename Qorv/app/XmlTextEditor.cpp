@@ -11,6 +11,7 @@
 #include <new>
 
 #include "EditorUtils.h"
+#include "XmlTextAccessible.h"
 
 // Scintilla's interface for filling a document that no view shows, as the library declares it
 // (its installed headers leave it out): the document that SCI_CREATELOADER makes, seen through
@@ -42,6 +43,8 @@ void XmlTextLoad::Append(std::string_view text)
 
 XmlTextEditor::XmlTextEditor(QWidget* parent) : QsciScintilla(parent)
 {
+    // Assistive tools get offsets without a count from the start of the text on every caret move.
+    XmlTextAccessible::Install();
     setUtf8(true);
     QFont font(QString::fromLatin1(kEditorFont.family));
     font.setStyleHint(QFont::Monospace);
@@ -60,7 +63,10 @@ XmlTextEditor::XmlTextEditor(QWidget* parent) : QsciScintilla(parent)
     // Until the text is coloured, the plain lexer styles what is shown in the default style, so
     // that Scintilla's styled end follows the edits instead of staying at the start of the text.
     SendScintilla(SCI_SETLEXER, 1UL /* SCLEX_NULL */);
-    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { emit stateChanged(); });
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) {
+        XmlTextAccessible::CaretMoved(this);
+        emit stateChanged();
+    });
     connect(this, &QsciScintillaBase::SCN_SAVEPOINTLEFT, this, [this] {
         emit savePointChanged();
         emit stateChanged();

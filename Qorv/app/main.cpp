@@ -2,14 +2,18 @@
 
 #include <QApplication>
 
+#include "FileCommands.h"
 #include "HeapMemory.h"
 #include "MainWindow.h"
+#include "PlayerFactory.h"
 #include "Progress.h"
 #include "QtSeams.h"
+#include "Strings.h"
 
 int main(int argc, char* argv[])
 {
     qorv::app::KeepHeapReturnable();
+    qorv::RegisterPlayerScheme(); // the preview's URL scheme must be known before the application
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Qorv"));
     QApplication::setOrganizationName(QStringLiteral("Vantorel Ltd"));
@@ -22,6 +26,11 @@ int main(int argc, char* argv[])
     qorv::SetFileDialogs(&fileDialogs);
     qorv::SetClipboard(&clipboard);
     qorv::SetWorkRunner(&runner);
+    qorv::SetPlayerFactory(qorv::CreatePlayerFactory(
+        {qorv::LoadTableText(qorv::kStrInstallPlayer), qorv::LoadTableText(qorv::kStrPlayerNotInstalledCaption)}));
+    qorv::SetPlayFunction([](const QString& title, const QString& moviePath, int width, int height) {
+        return qorv::PlayMovieFile(title, moviePath, width, height);
+    });
 
     // Only the first argument counts; a path that holds blanks may come in double quotes.
     const QStringList arguments = QApplication::arguments();
@@ -34,6 +43,9 @@ int main(int argc, char* argv[])
         window.OpenStartFile();
         status = QApplication::exec();
     }
+    qorv::ClosePlayerWindows();
+    qorv::SetPlayFunction(nullptr);
+    qorv::SetPlayerFactory(nullptr);
     qorv::SetWorkRunner(nullptr);
     qorv::SetClipboard(nullptr);
     qorv::SetFileDialogs(nullptr);

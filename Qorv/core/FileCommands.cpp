@@ -92,10 +92,14 @@ bool PlayDocumentView(IDocumentView& view)
         return false;
     if (!view.CommitToDocument())
         return false;
+    return PlayDocument(*document);
+}
 
+bool PlayDocument(Document& document)
+{
     // A new file of an unpredictable name beside the document (its folder may be read-only:
     // then the temporary folder).
-    QString folder = GetDirectoryPart(document->path);
+    QString folder = GetDirectoryPart(document.path);
     if (folder.isEmpty() || !QFileInfo(folder).isWritable())
         folder = QDir::tempPath();
     QTemporaryFile file(QDir(folder).filePath(QStringLiteral("~!XXXXXX.swf")));
@@ -107,13 +111,13 @@ bool PlayDocumentView(IDocumentView& view)
     const QString moviePath = file.fileName();
     file.close();
 
-    guicommand::documentview::SaveAsFileCmd save(*document, moviePath, false);
+    guicommand::documentview::SaveAsFileCmd save(document, moviePath, false);
     if (!save.Execute()) {
         QFile::remove(moviePath);
         return false;
     }
-    const DocumentHeader header = document->header;
-    if (!PlayMovie(document->path, moviePath, header.width, header.height)) {
+    const DocumentHeader header = document.header;
+    if (!PlayMovie(document.path, moviePath, header.width, header.height)) {
         QFile::remove(moviePath);
         ShowMessage(QString(), kMessageCannotPlay);
         return false;

@@ -77,5 +77,7 @@ bool PlayMovie(const QString& title, const QString& moviePath, int width, int he
 // movie is played. A save that fails is reported and nothing is played; a play that fails
 // shows "cannot be played". False when nothing was played.
 bool PlayDocumentView(IDocumentView& view);
+// The same for a document whose edits are in it already (the tag editor's play).
+bool PlayDocument(Document& document);
 
 } // namespace qorv

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "ConversionTargets.h"
 #include "SyntaxHighlighter.h"
 #include "TextCodecs.h"
 
@@ -17,24 +18,6 @@ bool IsWholeWord(QStringView text, qsizetype start, qsizetype length)
 {
     return (start == 0 || !IsWordCharacter(text[start - 1])) &&
            (start + length == text.size() || !IsWordCharacter(text[start + length]));
-}
-
-// Every occurrence of what from position `from` on replaced by with, the search going on
-// after each inserted piece.
-QString ReplaceEvery(QStringView text, QStringView what, QStringView with, qsizetype from)
-{
-    QString out;
-    if (what.isEmpty() || from >= text.size())
-        return text.toString();
-    out.reserve(text.size());
-    qsizetype at = 0;
-    for (qsizetype p = text.indexOf(what, from); p >= 0; p = text.indexOf(what, at)) {
-        out.append(text.mid(at, p - at));
-        out.append(with);
-        at = p + what.size();
-    }
-    out.append(text.mid(at));
-    return out;
 }
 
 } // namespace
@@ -289,8 +272,9 @@ QString IndentTemplate(QStringView text, int indent)
 {
     if (indent <= 0)
         return text.toString();
-    const QString with = QString(indent, u' ') + u'<';
-    return ReplaceEvery(text, u"<", with, 1);
+    QString out = text.toString();
+    ReplaceAll(1, out, u"<", QString(indent, u' ') + u'<');
+    return out;
 }
 
 bool InsertTemplate(ITextEditorControl& control, QStringView templateText)

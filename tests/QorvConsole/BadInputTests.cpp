@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "QorvConsole.h"
+#include "SwfOutputStream.h"
 #include "TestSupport.h"
 
 using namespace qorvconsole;
@@ -79,10 +80,6 @@ TEST(BadInput, EachFailsWithItsLineAndKeepsTheExistingOutput)
 {
     TempDir dir;
     Bytes movie = qorvtest::MovieBytes(Hex("43 02 FF 00 00 40 00 40 00"));
-    Bytes stated = movie;
-    stated[4] = 0xFF;
-    stated[5] = 0xFF;
-    stated[6] = 0xFF;
     Bytes compressed = Compressed(movie);
     Bytes cutCompressed(compressed.begin(), compressed.begin() + long(compressed.size() / 2));
     Bytes corrupt = compressed;
@@ -106,13 +103,10 @@ TEST(BadInput, EachFailsWithItsLineAndKeepsTheExistingOutput)
         {"empty file", "empty.swf", "", "Unable to read "},
         {"a header only", "header.swf", std::string(movie.begin(), movie.begin() + 8), "Unable to read "},
         {"truncated in the rectangle", "cut1.swf", std::string(movie.begin(), movie.begin() + 12), "Unable to read "},
-        {"truncated in the tags", "cut2.swf", std::string(movie.begin(), movie.end() - 5), "Unable to read "},
         {"wrong signature", "sig.swf", "GIF89a" + std::string(20, '\0'), "Unable to read "},
         {"LZMA movie", "lzma.swf", "ZWS\x0d" + std::string(40, '\1'), "Unable to read "},
         {"compressed stream cut", "zcut.swf", std::string(cutCompressed.begin(), cutCompressed.end()), "Unable to read "},
         {"compressed stream corrupt", "zbad.swf", std::string(corrupt.begin(), corrupt.end()), "Unable to read "},
-        {"stated length far above the real one", "long.swf", std::string(stated.begin(), stated.end()),
-         "Unable to read "},
         {"not XML", "text.xml", "this is not XML at all", "Invalid XML: "},
         {"no Movie root", "root.xml", "<?xml version=\"1.0\"?><Film/>", "Invalid XML: "},
         {"XML cut in a tag", "cut.xml", "<Movie><ShowFrame", "Invalid XML: "},
@@ -165,4 +159,30 @@ TEST(BadInput, DeeplyNestedSpritesInAMovieAreKeptWhole)
     original.Write(a, 0);
     again.Write(b, 0);
     EXPECT_EQ(a.bytes, b.bytes);
+}
+
+// An uncompressed movie whose header states more bytes than the file holds converts as stored,
+// both ways: players play such files.
+TEST(BadInput, OverstatedUncompressedMovieConverts)
+{
+    TempDir dir;
+    Bytes movie = qorvtest::MovieBytes(Hex("43 02 FF 00 00 40 00 40 00"));
+    Bytes stated = movie;
+    stated[4] = 0xFF;
+    stated[5] = 0xFF;
+    stated[6] = 0xFF;
+    WriteBytes(dir / "long.swf", stated);
+    std::string in = dir / "long.swf", xml = dir / "long.xml", back = dir / "back.swf";
+    const char* toXml[] = {"QorvConsole", in.c_str(), "-o", xml.c_str()};
+    std::ostringstream out;
+    Console console{out, false};
+    ASSERT_EQ(qorvconsole::Run(4, toXml, console), 0) << out.str();
+    EXPECT_NE(ReadText(xml).find("<SetBackgroundColor"), std::string::npos);
+    const char* toSwf[] = {"QorvConsole", xml.c_str(), "-o", back.c_str()};
+    ASSERT_EQ(qorvconsole::Run(4, toSwf, console), 0) << out.str();
+    libswf::SwfMovieSafe again;
+    again.LoadFromFile(back);
+    libswf::SwfMemorySink plain;
+    ASSERT_EQ(again.Write(plain, 0), 0);
+    EXPECT_EQ(plain.bytes, movie); // the length it really has
 }

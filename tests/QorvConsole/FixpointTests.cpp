@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "QorvConsole.h"
+#include "SwfButtonTags.h"
+#include "SwfControlTags.h"
+#include "SwfShapeTags.h"
+#include "SwfSoundVideoTags.h"
+#include "SwfTextTags.h"
 #include "SwfMovie.h"
 #include "SwfOutputStream.h"
 #include "TestSupport.h"
@@ -41,7 +46,134 @@ void ExpectFixpoint(const Bytes& bytes, const char* name)
     EXPECT_EQ(ToXml(again), xml) << name;
 }
 
+std::shared_ptr<SwfMovieSafe> FromXml(const std::string& xml)
+{
+    std::vector<char> buffer(xml.begin(), xml.end());
+    buffer.push_back('\0');
+    xml2swf::Xml2SwfContext ctx;
+    xml2swf::XmlErrorInfo error;
+    std::shared_ptr<SwfMovieSafe> movie;
+    EXPECT_TRUE(xml2swf::ConvertXmlToMovie(movie, error, ctx, buffer.data(), nullptr)) << error.message;
+    return movie;
+}
+
+Bytes Write(SwfMovieSafe& movie)
+{
+    SwfMemorySink sink;
+    EXPECT_EQ(movie.Write(sink, 0), 0);
+    return sink.bytes;
+}
+
+SwfSoundInfo SoundInfo(uint8_t flags, int points)
+{
+    SwfSoundInfo info;
+    info.Flags = flags;
+    info.LoopCount = 3;
+    for (int i = 0; i < points; ++i) {
+        auto* point = new SwfSoundEnvelope();
+        point->Pos44 = uint32_t(i * 1000);
+        point->LeftLevel = 32768;
+        info.Envelope.PushOwned(point);
+    }
+    return info;
+}
+
 } // namespace
+
+// A flag that says whether a part is there comes back as it was, also when the part it
+// announces is empty: the movie written from the XML is the movie read.
+TEST(Fixpoint, FlagsOfEmptyPartsComeBackAsTheyWere)
+{
+    auto text = [](bool hasText, const char* initial) {
+        auto tag = std::make_shared<SwfDefineEditText>();
+        tag->characterId = 1;
+        tag->Bounds = SwfRect(0, 0, 2000, 400);
+        tag->HasText = hasText;
+        tag->InitialText.Assign(initial);
+        tag->HasLayout = true;
+        tag->Align = 2;
+        return tag;
+    };
+    auto sound = [](SwfSoundInfo info) {
+        auto tag = std::make_shared<SwfStartSound>();
+        tag->SoundId = 2;
+        tag->SoundInfo = std::move(info);
+        return tag;
+    };
+    auto buttonSound = [](SwfSoundInfo info) {
+        auto tag = std::make_shared<SwfDefineButtonSound>();
+        tag->ButtonId = 3;
+        tag->SoundIdPress = 2;
+        tag->SoundInfoPress = std::move(info);
+        return tag;
+    };
+    struct Case {
+        const char* name;
+        SwfTagPtr tag;
+    } cases[] = {
+        {"text field without a text", text(false, "")},
+        {"text field with an empty text", text(true, "")},
+        {"text field with a text", text(true, "<b>centre</b>")},
+        {"sound without an envelope", sound(SoundInfo(SwfSoundInfo::HasLoops, 0))},
+        {"sound with an envelope of no points", sound(SoundInfo(SwfSoundInfo::HasEnvelope | SwfSoundInfo::HasLoops, 0))},
+        {"sound with an envelope of two points", sound(SoundInfo(SwfSoundInfo::HasEnvelope, 2))},
+        {"button sound with an envelope of no points", buttonSound(SoundInfo(SwfSoundInfo::HasEnvelope, 0))},
+        {"button sound without an envelope", buttonSound(SoundInfo(SwfSoundInfo::SyncStop, 0))},
+    };
+    for (const Case& c : cases) {
+        SwfMovieSafe movie;
+        movie.tags.AddTag(c.tag);
+        movie.tags.AddTag(std::make_shared<SwfEnd>());
+        const Bytes bytes = Write(movie);
+        SwfMovieSafe read;
+        read.Parse(bytes.data(), bytes.size());
+        std::shared_ptr<SwfMovieSafe> back = FromXml(ToXml(read));
+        ASSERT_TRUE(back) << c.name;
+        EXPECT_EQ(qorvtest::ToHex(Write(*back)), qorvtest::ToHex(bytes)) << c.name;
+    }
+}
+
+// The count of a gradient is that of its records: a document whose NumGradients says
+// otherwise is written with the count the file gets, so that the XML of the movie read
+// is the XML of the file written from it.
+TEST(Fixpoint, GradientCountFollowsItsRecords)
+{
+    const std::string xml = R"(<Movie SwfVersion="8" Width="10" Height="10" FrameRate="12" IsCompressed="false">
+    <DefineShape3 ShapeId="1">
+        <Bounds MinX="0" MaxX="20" MinY="0" MaxY="20" />
+        <FillStyles>
+            <GradientFillStyle Type="Radial">
+                <Matrix />
+                <GradientRecords NumGradients="3" InterpolationMode="1" SpreadMode="2">
+                    <GradientRecord Ratio="0" Color="ff0000ff" />
+                    <GradientRecord Ratio="255" Color="ff" />
+                </GradientRecords>
+            </GradientFillStyle>
+            <GradientFillStyle Type="FocalRadialGradient">
+                <Matrix />
+                <GradientRecords High="128" Low="1">
+                    <BitsField NumGradients="5" InterpolationMode="0" SpreadMode="1" />
+                    <GradientRecord Ratio="10" Color="ff" />
+                </GradientRecords>
+            </GradientFillStyle>
+        </FillStyles>
+        <LineStyles />
+        <Edges />
+    </DefineShape3>
+    <End />
+</Movie>)";
+    std::shared_ptr<SwfMovieSafe> movie = FromXml(xml);
+    ASSERT_TRUE(movie);
+    const std::string direct = ToXml(*movie);
+    EXPECT_NE(direct.find(R"(<GradientRecords NumGradients="2" InterpolationMode="1" SpreadMode="2">)"), std::string::npos)
+        << direct;
+    EXPECT_NE(direct.find(R"(<BitsField NumGradients="1" InterpolationMode="0" SpreadMode="1" />)"), std::string::npos)
+        << direct;
+    const Bytes bytes = Write(*movie);
+    SwfMovieSafe read;
+    read.Parse(bytes.data(), bytes.size());
+    EXPECT_EQ(ToXml(read), direct);
+}
 
 TEST(Fixpoint, DamagedRecordsConvertToTheSameXmlTwice)
 {

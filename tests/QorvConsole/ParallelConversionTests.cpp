@@ -34,10 +34,23 @@ void ForceParallelWriting(SwfMovieSafe& movie)
 
 void ForceOneThread(SwfMovieSafe& movie) { movie.writeThreads = 1; }
 
-std::string ToXml(const SwfMovieSafe& movie)
+// How the XML text is written: as the size of the movie decides, with every tag in a run of
+// its own on several threads, or with the actions of every list on several threads.
+enum class TextThreads { kAsDecided, kTagRuns, kActionRuns };
+
+std::string ToXml(const SwfMovieSafe& movie, TextThreads threads = TextThreads::kAsDecided)
 {
     std::string xml;
     xml2swf::Swf2XmlContext ctx;
+    if (threads == TextThreads::kTagRuns) {
+        ctx.parallelTextAbove = 0;
+        ctx.textWorkPerThread = 1;
+        ctx.weighTextRuns = false;
+    } else if (threads == TextThreads::kActionRuns) {
+        ctx.parallelTextAbove = UINT64_MAX;
+        ctx.parallelActionsAbove = 0;
+        ctx.actionsPerThread = 1;
+    }
     xml2swf::WriteMovieXml(nullptr, 0, ctx, xml, movie);
     return xml;
 }
@@ -207,8 +220,8 @@ TEST(ParallelWriting, TheErrorOfWritingOnOneThread)
     }
 }
 
-// Every movie of the corpus, converted to XML, reads back and writes the same on several
-// threads as on one, each tag on its own.
+// Every movie of the corpus is written as XML on several threads as on one, and its XML
+// reads back and writes the same on several threads as on one, each tag on its own.
 TEST(ParallelConversion, EveryCorpusMovieAsOnOneThread)
 {
     const std::vector<std::filesystem::path> files = qorvtest::CorpusMovies();
@@ -225,6 +238,10 @@ TEST(ParallelConversion, EveryCorpusMovieAsOnOneThread)
             continue;
         }
         std::string xml = ToXml(movie);
+        if (libswf::HardwareThreads() > 1) {
+            EXPECT_TRUE(ToXml(movie, TextThreads::kTagRuns) == xml);
+            EXPECT_TRUE(ToXml(movie, TextThreads::kActionRuns) == xml);
+        }
         auto one = FromXml(xml, false);
         auto many = FromXml(xml, true);
         ASSERT_TRUE(one && many);

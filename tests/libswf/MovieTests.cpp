@@ -96,7 +96,6 @@ TEST(SwfMovieSafe, CompressedRoundTrip)
 
 TEST(SwfMovieSafe, BadHeadersFailWithTheirCodes)
 {
-    Bytes good = qorvtest::MovieBytes({});
     struct Case {
         const char* name;
         Bytes bytes;
@@ -108,10 +107,11 @@ TEST(SwfMovieSafe, BadHeadersFailWithTheirCodes)
         {"LZMA movie", Hex("5A 57 53 0D 20 00 00 00 01 02 03"), 5},
         {"header cut short", Hex("46 57 53 07 20"), 3},
         {"rectangle cut short", Hex("46 57 53 07 0A 00 00 00 78 00"), 3},
-        {"uncompressed file shorter than stated", Bytes(good.begin(), good.end() - 1), 3},
         {"compressed body of another length", Hex("43 57 53 07 20 00 00 00 78 9C 03 00 00 00 00 01"), 3},
         {"compressed length below the header", Hex("43 57 53 07 04 00 00 00 78 9C 03 00 00 00 00 01"), 3},
         {"compressed garbage", Hex("43 57 53 07 20 00 00 00 01 02 03 04"), 3},
+        // Nine bytes of stream cannot expand to ten thousand.
+        {"compressed length beyond what the stream can hold", Hex("43 57 53 07 18 27 00 00 78 9C 03 00 00 00 00 01 00"), 3},
     };
     for (const Case& c : cases) {
         SwfMovieSafe movie;
@@ -202,4 +202,77 @@ TEST(SwfMovieSafe, LoadingMissingFileAndFolder)
     SwfMovieSafe movie;
     EXPECT_EQ(CodeOf([&] { movie.LoadFromFile(dir.path / "none.swf"); }), kErrorFileOpen);
     EXPECT_EQ(CodeOf([&] { movie.LoadFromFile(dir.path); }), kErrorFileIo);
+}
+
+// An uncompressed movie is read as stored: a header that states more bytes than the file
+// holds (players play such files) or fewer changes nothing; the tags are those the file has.
+TEST(SwfMovieSafe, UncompressedMovieIgnoresItsStatedLength)
+{
+    const Bytes movie = qorvtest::MovieBytes(Hex("43 02 FF 00 00 40 00 40 00"));
+    struct Case {
+        const char* name;
+        uint32_t stated;
+        size_t cut; // bytes cut from the end of the file
+        size_t tags;
+    } cases[] = {
+        {"as stored", uint32_t(movie.size()), 0, 4},
+        {"stated far above", 0xFFFFFFF0u, 0, 4},
+        {"stated below, even below the header", 3, 0, 4},
+        {"cut after the first tag, stated as before", uint32_t(movie.size()), 6, 1},
+    };
+    for (const Case& c : cases) {
+        Bytes bytes(movie.begin(), movie.end() - long(c.cut));
+        for (int i = 0; i < 4; ++i)
+            bytes[4 + i] = uint8_t(c.stated >> (8 * i));
+        SwfMovieSafe loaded;
+        Bytes saved = qorvtest::LoadAndSave(bytes, &loaded);
+        EXPECT_EQ(loaded.tags.GetCount(), c.tags) << c.name;
+        if (c.cut == 0) {
+            EXPECT_EQ(saved, movie) << c.name; // written with the length it really has
+        }
+    }
+}
+
+// A large file that does not start with a movie's signature is refused after its first
+// bytes: this one (sparse, a terabyte long) could not be read whole.
+TEST(SwfMovieSafe, SignatureIsCheckedBeforeTheFileIsRead)
+{
+    TempDir dir;
+    const std::filesystem::path path = dir.path / "zeros.swf";
+    std::ofstream(path, std::ios::binary).put('\0');
+    std::error_code error;
+    std::filesystem::resize_file(path, uint64_t(1) << 40, error);
+    if (error)
+        GTEST_SKIP() << "no sparse file of a terabyte here: " << error.message();
+    SwfMovieSafe movie;
+    EXPECT_EQ(CodeOf([&] { movie.LoadFromFile(path); }), kErrorSignature);
+
+    // A file shorter than a header fails as its bytes do.
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        int code;
+    } cases[] = {
+        {"empty", {}, 3}, {"F", Hex("46"), 5}, {"FW", Hex("46 57"), 5}, {"FWS", Hex("46 57 53"), 3}, {"ZWS", Hex("5A 57 53"), 5},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
+        EXPECT_EQ(CodeOf([&] { movie.LoadFromFile(path); }), c.code) << c.name;
+    }
+}
+
+TEST(ReadTextFile, TheFileAndOneZeroByteInOneBuffer)
+{
+    TempDir dir;
+    const std::filesystem::path path = dir.path / "movie.xml";
+    for (const std::string& text : {std::string(), std::string("<Movie />"), std::string(100000, 'x')}) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        std::vector<char> buffer = ReadTextFile(path);
+        ASSERT_EQ(buffer.size(), text.size() + 1);
+        EXPECT_EQ(buffer.capacity(), text.size() + 1); // never grown, so never copied
+        EXPECT_EQ(std::string(buffer.data()), text);
+    }
+    EXPECT_EQ(CodeOf([&] { ReadTextFile(dir.path / "none.xml"); }), kErrorFileOpen);
+    EXPECT_EQ(CodeOf([&] { ReadTextFile(dir.path); }), kErrorFileIo);
 }

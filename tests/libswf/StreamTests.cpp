@@ -153,16 +153,35 @@ TEST(Inflate, StatedLengthMustMatchTheStream)
     trailing.insert(trailing.end(), {1, 2, 3});
     EXPECT_EQ(InflateBuffer(trailing.data(), trailing.size(), out.data(), out.size()), 1000u);
 
-    auto grown = InflateToLength(trailing.data(), trailing.size(), 1000, nullptr, 0);
-    EXPECT_EQ(grown.GetCount(), 1000u);
+    auto whole = InflateToLength(trailing.data(), trailing.size(), 1000, Hex("01 02").data(), 2);
+    EXPECT_EQ(whole.GetCount(), 1002u);
+    EXPECT_EQ(whole.GetCapacity(), 1002u); // one buffer of the stated length, never grown
+    EXPECT_EQ(whole[0], 1);
+    EXPECT_EQ(whole[2], 0x5A);
     try {
         InflateToLength(z.data(), z.size(), 999, nullptr, 0);
         FAIL() << "a stream longer than stated must fail";
     } catch (const SwfException& e) {
         EXPECT_EQ(e.GetCode(), 3);
     }
-    // A huge stated length with a small stream fails without allocating the stated size.
-    EXPECT_THROW(InflateToLength(z.data(), z.size(), 0xFFFFFFF0u, nullptr, 0), SwfException);
+    // A stated length beyond what the stream can expand to fails before anything is
+    // allocated; up to the bound, the stream decides.
+    for (uint32_t stated : {uint32_t(z.size() * kMaxInflateRatio + 1), 0xFFFFFFF0u}) {
+        try {
+            InflateToLength(z.data(), z.size(), stated, nullptr, 0);
+            FAIL() << stated;
+        } catch (const SwfException& e) {
+            EXPECT_EQ(e.GetCode(), 3);
+            EXPECT_NE(std::string(e.what()).find("more than a compressed body of"), std::string::npos) << e.what();
+        }
+    }
+    try {
+        InflateToLength(z.data(), z.size(), uint32_t(z.size() * kMaxInflateRatio), nullptr, 0);
+        FAIL();
+    } catch (const SwfException& e) {
+        EXPECT_EQ(e.GetCode(), 3);
+        EXPECT_NE(std::string(e.what()).find("inflates to 1000 bytes"), std::string::npos) << e.what();
+    }
     Bytes cut(z.begin(), z.begin() + long(z.size() / 2));
     EXPECT_THROW(InflateToLength(cut.data(), cut.size(), 1000, nullptr, 0), SwfException);
     Bytes garbage = Hex("01 02 03 04 05 06");

@@ -288,6 +288,10 @@ TEST(FontTagXml, EditTexts)
     std::string none = std::string(R"(
 <DefineEditText Id="1" VarName="">
     <Bounds MaxX="0" MaxY="0" MinX="0" MinY="0" />)") + kNoFlags + R"(
+</DefineEditText>)";
+    std::string emptyText = std::string(R"(
+<DefineEditText Id="1" VarName="">
+    <Bounds MaxX="0" MaxY="0" MinX="0" MinY="0" />)") + kNoFlags + R"(
     <InitialText>
         <![CDATA[]]>
     </InitialText>
@@ -295,20 +299,16 @@ TEST(FontTagXml, EditTexts)
     std::string classOnly = std::string(R"(
 <DefineEditText Id="1" FontHeight="240" FontClass="F" VarName="v">
     <Bounds MaxX="0" MaxY="0" MinX="0" MinY="0" />)") + kNoFlags + R"(
-    <InitialText>
-        <![CDATA[]]>
-    </InitialText>
 </DefineEditText>)";
     std::string badAlign = std::string(R"(
 <DefineEditText Id="1" Align="5" LeftMargin="0" RightMargin="0" Indent="0" Leading="0" VarName="">
     <Bounds MaxX="0" MaxY="0" MinX="0" MinY="0" />)") + kNoFlags + R"(
-    <InitialText>
-        <![CDATA[]]>
-    </InitialText>
 </DefineEditText>)";
     RunCases({
-        {"no optional field: the initial text is an empty CDATA section", FromBody<SwfDefineEditText>("01 00 10 00 00 00 00"),
-         none.c_str()},
+        // A field without the has-text flag has no InitialText; one with the flag and an
+        // empty text has an empty CDATA section.
+        {"no optional field: no initial text", FromBody<SwfDefineEditText>("01 00 10 00 00 00 00"), none.c_str()},
+        {"an empty initial text", FromBody<SwfDefineEditText>("01 00 10 00 80 00 00 00"), emptyText.c_str()},
         {"every field; the initial text unescaped in CDATA",
          FromBody<SwfDefineEditText>("01 00 10 00 FF 3B 03 00 F0 00 FF 00 00 FF 0A 00 02 14 00 28 00 05 00 FE FF 76 00 3C 62 3E 00"),
          R"(

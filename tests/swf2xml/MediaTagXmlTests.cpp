@@ -231,13 +231,14 @@ TEST(MediaTagXml, SoundStreamsAndStarts)
          "\n        <SoundEnvelope Pos44=\"22050\" LeftLevel=\"0\" RightLevel=\"32768\" />"
          "\n        <SoundEnvelope Pos44=\"-1\" LeftLevel=\"1\" RightLevel=\"2\" />"
          "\n    </SoundInfo>\n</StartSound>"},
-        {"envelope flag without points, and points without the flag",
+        {"envelope flag without points: the flag's own element",
          Build<SwfStartSound2>([](SwfStartSound2& t) {
              t.SoundClassName.Assign("snd&1");
              t.SoundInfo.Flags = 0x08;
          }),
          "\n<StartSound2 SoundClassName=\"snd&amp;1\">\n    <SoundInfo>"
-         "\n        <BitsField SyncStop=\"false\" SyncNoMultiple=\"false\" />\n    </SoundInfo>\n</StartSound2>"},
+         "\n        <BitsField SyncStop=\"false\" SyncNoMultiple=\"false\" />\n        <HasEnvelope />"
+         "\n    </SoundInfo>\n</StartSound2>"},
         {"points without the flag are not written", Build<SwfStartSound>([](SwfStartSound& t) {
              t.SoundInfo.Flags = 0x10;
              AddPoint(t.SoundInfo, 1, 1, 1);

@@ -122,6 +122,7 @@ TEST(ShapeXml, Tags)
         <Line DX="-100" DY="-5" />
     </Edges>
 </DefineShape2>)"},
+        // The count written is that of the records, which the file's count field gets too.
         {"DefineShape3: gradients and bitmaps, a count that differs from the records, new plain styles, a flagless style change",
          [] {
              auto t = std::make_unique<SwfDefineShape3>();
@@ -148,7 +149,7 @@ TEST(ShapeXml, Tags)
                 <Translate TranslateX="100" TranslateY="200" />
                 <Scale ScaleX="0.0500000007" ScaleY="0.0500000007" />
             </Matrix>
-            <GradientRecords NumGradients="3" InterpolationMode="1" SpreadMode="3">
+            <GradientRecords NumGradients="2" InterpolationMode="1" SpreadMode="3">
                 <GradientRecord Ratio="0" Color="ff0000ff" />
                 <GradientRecord Ratio="255" Color="ffff" />
             </GradientRecords>

@@ -277,9 +277,10 @@ TEST(MediaReaders, SoundInfo)
     auto none = TagAs<SwfStartSound>("<StartSound SoundId=\"4\"/>");
     EXPECT_EQ(none->SoundId, 4);
     EXPECT_EQ(none->SoundInfo.Flags, 0);
-    // The first child counts whatever its name; the envelope flag is always set.
+    // The first child counts whatever its name; without points or its own element the
+    // envelope is not there.
     auto loops = TagAs<SwfStartSound>("<StartSound><Info LoopCount=\"3\"/><SoundInfo InPoint=\"1\"/></StartSound>");
-    EXPECT_EQ(loops->SoundInfo.Flags, 0x0C);
+    EXPECT_EQ(loops->SoundInfo.Flags, 0x04);
     EXPECT_EQ(loops->SoundInfo.LoopCount, 3);
     EXPECT_EQ(loops->SoundInfo.InPoint, 0u);
 
@@ -297,6 +298,12 @@ TEST(MediaReaders, SoundInfo)
     EXPECT_EQ(info.Envelope.Get(0)->LeftLevel, 65535);
     EXPECT_EQ(info.Envelope.Get(0)->RightLevel, 0);
     EXPECT_EQ(info.Envelope.Get(1)->Pos44, 0u);
+
+    // The envelope flag's own element: an envelope without points.
+    auto flagged = TagAs<SwfStartSound>("<StartSound><SoundInfo><BitsField/><hasenvelope/></SoundInfo></StartSound>");
+    EXPECT_EQ(flagged->SoundInfo.Flags, 0x08);
+    EXPECT_EQ(flagged->SoundInfo.Envelope.GetCount(), 0u);
+    EXPECT_EQ(BodyHex(*flagged), "00 00 08 00");
 }
 
 TEST(MediaReaders, Video)
@@ -374,8 +381,8 @@ TEST(MediaReaders, FieldsTheXmlDoesNotCarry)
     start.SoundInfo.Flags = 0xD4; // reserved bits, loops, no multiple, no envelope
     start.SoundInfo.LoopCount = 2;
     auto read = TagAs<SwfStartSound>(Xml(start));
-    EXPECT_EQ(read->SoundInfo.Flags, 0x1C);
-    EXPECT_EQ(BodyHex(*read), ToHex(Hex("01 00 1C 02 00 00")));
+    EXPECT_EQ(read->SoundInfo.Flags, 0x14);
+    EXPECT_EQ(BodyHex(*read), ToHex(Hex("01 00 14 02 00")));
 
     SwfImportAssets2 imports;
     imports.Reserved1 = 0;

@@ -29,7 +29,9 @@
 #include "DocumentViews.h"
 #include "EditorFakes.h"
 #include "FileDialogs.h"
+#include "FileCommands.h"
 #include "MainWindow.h"
+#include "Player.h"
 #include "SwfFormatFactory.h"
 #include "XmlTextEditor.h"
 
@@ -93,6 +95,52 @@ QString WriteDocument(const QString& path, int labels)
             XmlTextToTag(QStringLiteral("<FrameLabel Name=\"l%1\" IsAnchor=\"false\"/>").arg(i))));
     SaveDocument(document, nullptr);
     return path;
+}
+
+// Records what each play was given: the movie's bytes, its size and the window's title.
+class RecordingPlayerFactory : public IPlayerFactory {
+public:
+    struct Play {
+        QByteArray movie;
+        QSize size;
+        QString title;
+        bool shown = false;
+    };
+    std::vector<Play> plays;
+
+    std::unique_ptr<IPlayer> CreatePlayer(const QByteArray& movie, int width, int height) override
+    {
+        plays.push_back({movie, QSize(width, height), QString(), false});
+        return std::make_unique<Player>(plays, plays.size() - 1);
+    }
+
+private:
+    class Player : public IPlayer {
+    public:
+        Player(std::vector<Play>& plays, size_t index) : plays_(plays), index_(index) {}
+        void Show() override { plays_[index_].shown = true; }
+        void SetTitle(const QString& title) override { plays_[index_].title = title; }
+
+    private:
+        std::vector<Play>& plays_;
+        size_t index_;
+    };
+};
+
+// The body of a movie file, inflated when it is compressed.
+QByteArray MovieBody(const QByteArray& movie)
+{
+    if (movie.size() < 8 || !movie.startsWith("CWS"))
+        return movie;
+    const quint32 length = quint32(quint8(movie[4])) | quint32(quint8(movie[5])) << 8 | quint32(quint8(movie[6])) << 16 |
+                           quint32(quint8(movie[7])) << 24;
+    QByteArray zlib(4, '\0');
+    const quint32 body = length - 8;
+    zlib[0] = char(body >> 24);
+    zlib[1] = char(body >> 16);
+    zlib[2] = char(body >> 8);
+    zlib[3] = char(body);
+    return qUncompress(zlib + movie.mid(8));
 }
 
 } // namespace
@@ -205,6 +253,46 @@ private slots:
             QVERIFY(window_->Action(id)->isEnabled());
         QVERIFY(!window_->Action(kCmdShowXml)->isChecked());
         Run(kCmdPlay); // nothing to play, nothing happens
+        QVERIFY(prompts_->shown.empty());
+    }
+
+    // Ctrl+Enter in the view and the toolbar's button play the document as it is on screen,
+    // edits not yet carried to it included, under its path; the temporary movie is gone.
+    void playGoesToThePlayerWithTheDocumentAsShown()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = WriteDocument(folder.filePath(QStringLiteral("play.xml")), 2);
+        auto factory = std::make_shared<RecordingPlayerFactory>();
+        SetPlayerFactory(factory);
+        SetPlayFunction([](const QString& title, const QString& moviePath, int width, int height) {
+            return PlayMovieFile(title, moviePath, width, height);
+        });
+        Start(path);
+        XmlTextEditor* editor = TextView()->Editor();
+        QString text = editor->text();
+        text.replace(QStringLiteral("Name=\"l1\""), QStringLiteral("Name=\"edited label\""));
+        TypeText(editor, text);
+
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        editor->setFocus();
+        QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(factory->plays.size(), size_t(1));
+        QTest::mouseClick(window_->findChild<QWidget*>(QStringLiteral("toolbar%1").arg(kCmdPlay)), Qt::LeftButton);
+
+        SetPlayFunction(nullptr);
+        SetPlayerFactory(nullptr);
+        QCOMPARE(factory->plays.size(), size_t(2));
+        for (const RecordingPlayerFactory::Play& play : factory->plays) {
+            QVERIFY(play.shown);
+            QCOMPARE(play.title, path);
+            QCOMPARE(play.size, QSize(550, 400));
+            QVERIFY(play.movie.startsWith("CWS") || play.movie.startsWith("FWS"));
+            QVERIFY(MovieBody(play.movie).contains("edited label"));
+        }
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("play.xml")});
         QVERIFY(prompts_->shown.empty());
     }
 

@@ -1,0 +1,48 @@
+#pragma once
+// Colouring of an XML text editor: only what is on the screen is ever coloured. Scintilla asks
+// for styles (it runs with the container lexer) whenever it is about to draw text it holds as
+// unstyled, and the colouring answers with the styles of the visible lines; after every
+// vertical scroll, resize and key release the visible lines are coloured again, so lines that
+// come into view are right whatever was edited elsewhere. Styles are not part of the text:
+// they never enter the undo history and never move the save point.
+
+#include <QObject>
+
+#include "SyntaxHighlighter.h"
+#include "TextEditor.h"
+
+namespace qorv::app {
+
+class XmlTextEditor;
+
+class SyntaxColouring : public QObject {
+    Q_OBJECT
+public:
+    // Takes over the editor's styles; lives as long as the editor (its child).
+    explicit SyntaxColouring(XmlTextEditor* editor);
+
+    // The first position of the top line on the screen to the end of the bottom one (a line
+    // only partly shown counts).
+    TextRange VisibleRange() const;
+    void ColorVisibleRange();
+    // Colours [start, end) (byte positions, each at a character's start) on its own.
+    void ColorRange(qsizetype start, qsizetype end);
+
+    // The Scintilla style of a token kind (the style of kind 1 is the base colour).
+    static int StyleOfKind(int kind);
+    // Ranges coloured so far (for tests and the benchmark).
+    long long ColoringCount() const { return colorings_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void SetUpStyles();
+
+    XmlTextEditor* editor_;
+    QObject* viewport_; // kept: the editor cannot be asked for it while it is being destroyed
+    SwfSyntaxHighlighter highlighter_;
+    long long colorings_ = 0;
+};
+
+} // namespace qorv::app

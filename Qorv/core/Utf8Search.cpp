@@ -1,0 +1,85 @@
+#include "Utf8Search.h"
+
+#include <algorithm>
+
+#include "SyntaxHighlighter.h"
+
+namespace qorv {
+
+namespace {
+
+// A character takes at most four bytes: reading this much around a stretch gives the whole
+// characters just outside it, which decide whether a match is a whole word.
+constexpr qsizetype kContextBytes = 4;
+
+// The stretch [begin, end) decoded with a little context on both sides.
+struct DecodedStretch {
+    qsizetype base = 0; // byte offset of the first decoded byte
+    Utf16WithOffsets text;
+
+    // The first unit that starts at or after the byte offset.
+    qsizetype UnitAt(qsizetype offset) const
+    {
+        const auto it = std::lower_bound(text.offsets.begin(), text.offsets.end(), offset - base);
+        return qsizetype(it - text.offsets.begin());
+    }
+    qsizetype ByteOf(qsizetype unit) const { return base + text.offsets[size_t(unit)]; }
+    QStringView View() const { return QStringView(text.text.data(), qsizetype(text.text.size())); }
+};
+
+DecodedStretch Decode(const IUtf8TextSource& source, qsizetype begin, qsizetype end, std::string& bytes)
+{
+    DecodedStretch stretch;
+    stretch.base = std::max<qsizetype>(0, begin - kContextBytes);
+    source.Read(stretch.base, std::min(source.Length(), end + kContextBytes), bytes);
+    stretch.text = DecodeUtf8WithOffsets(bytes);
+    return stretch;
+}
+
+} // namespace
+
+std::optional<TextRange> FindInUtf8(const IUtf8TextSource& source, qsizetype from, qsizetype to, QStringView what,
+                                    uint32_t flags, qsizetype stretchBytes)
+{
+    if (what.isEmpty())
+        return std::nullopt;
+    const qsizetype length = source.Length();
+    from = std::clamp<qsizetype>(from, 0, length);
+    // A match has as many UTF-16 units as the pattern, and a unit takes at most three bytes:
+    // stretches overlap by that much, so that no match is cut by a stretch's end.
+    const qsizetype overlap = 3 * what.size() + kContextBytes;
+    const qsizetype stretch = std::max(stretchBytes, 4 * overlap);
+    std::string bytes;
+
+    if (flags & FR_DOWN) {
+        const qsizetype limit = to < 0 ? length : std::min(to, length);
+        for (qsizetype pos = from; pos < limit;) {
+            const qsizetype end = std::min(limit, pos + stretch);
+            const DecodedStretch decoded = Decode(source, pos, end, bytes);
+            const std::optional<TextRange> match =
+                FindInText(decoded.View(), decoded.UnitAt(pos), decoded.UnitAt(end), what, flags);
+            if (match)
+                return TextRange{decoded.ByteOf(match->start), decoded.ByteOf(match->end)};
+            if (end >= limit)
+                break;
+            pos = end - overlap;
+        }
+        return std::nullopt;
+    }
+
+    const qsizetype limit = to < 0 ? 0 : std::min(to, length);
+    for (qsizetype pos = from; pos > limit;) {
+        const qsizetype begin = std::max(limit, pos - stretch);
+        const DecodedStretch decoded = Decode(source, begin, pos, bytes);
+        const std::optional<TextRange> match =
+            FindInText(decoded.View(), decoded.UnitAt(pos), decoded.UnitAt(begin), what, flags);
+        if (match)
+            return TextRange{decoded.ByteOf(match->start), decoded.ByteOf(match->end)};
+        if (begin <= limit)
+            break;
+        pos = begin + overlap;
+    }
+    return std::nullopt;
+}
+
+} // namespace qorv

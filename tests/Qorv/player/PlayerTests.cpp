@@ -1,0 +1,405 @@
+// The movie preview on the offscreen platform: the "none" player in every build, the web player
+// when the build has it (with real movies of the corpus when it is at hand).
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "PlayerFactory.h"
+#include "SwfMovie.h"
+
+#if QORV_WEB_PLAYER
+#include <QWebEnginePage>
+
+#include "SwfPlayer.h"
+#endif
+
+namespace {
+
+// 320 x 240 pixels, 30 frames a second, version 10: a red background and one frame.
+const QByteArray kSmallMovie("FWS\x0a\x1d\x00\x00\x00\x70\x00\x0c\x80\x00\x00\x96\x00\x00\x1e\x01\x00"
+                             "\x43\x02\x20\x80\xc0\x40\x00\x00\x00",
+                             29);
+
+const qorv::PlayerMissingMessage kMissing{QStringLiteral("Install the movie player to preview movies."),
+                                          QStringLiteral("Movie player not installed")};
+
+QList<QWidget*> PreviewWindows()
+{
+    QList<QWidget*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("swfPlayerDialog"))
+            windows << widget;
+    }
+    return windows;
+}
+
+// A temporary movie as the views make it for Play: a fresh name in the document's folder.
+QString WriteTemporaryMovie(const QTemporaryDir& dir, const QByteArray& bytes)
+{
+    static int counter = 0;
+    const QString path = dir.filePath(QStringLiteral("~!%1.tmp.swf").arg(++counter, 4, 16, QLatin1Char('0')));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return QString();
+    return path;
+}
+
+bool FolderIsEmpty(const QTemporaryDir& dir)
+{
+    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty();
+}
+
+// What the message boxes that opened said; each one is answered with OK as soon as it shows.
+class MessageBoxAnswerer : public QObject {
+public:
+    MessageBoxAnswerer()
+    {
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(widget);
+                if (!box || !box->isVisible() || answered_.contains(box))
+                    continue;
+                answered_ << box;
+                captions << box->windowTitle();
+                texts << box->text();
+                details << box->informativeText();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        timer_.start(10);
+    }
+    QStringList captions, texts, details;
+
+private:
+    QTimer timer_;
+    QList<QPointer<QMessageBox>> answered_;
+};
+
+} // namespace
+
+class NonePlayerTest : public QObject {
+    Q_OBJECT
+private slots:
+    void playWarnsOpensNoWindowAndLeavesNoFile_data()
+    {
+        QTest::addColumn<bool>("searched");
+        QTest::addColumn<QString>("names");
+        // Without QtWebEngine the box says to install it; without the player's files, to fetch them.
+        const QString names = QORV_WEB_ENGINE_FOUND ? QStringLiteral("scripts/fetch-ruffle") : QStringLiteral("qt6-webengine-dev");
+        if (!QORV_WEB_PLAYER)
+            QTest::newRow("build without the web player") << true << names;
+        QTest::newRow("player files missing") << false << names;
+    }
+
+    void playWarnsOpensNoWindowAndLeavesNoFile()
+    {
+        QFETCH(bool, searched);
+        QFETCH(QString, names);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QTemporaryDir emptyFolder;
+        const std::shared_ptr<qorv::IPlayerFactory> factory =
+            searched ? qorv::CreatePlayerFactory(kMissing) : qorv::CreatePlayerFactory(kMissing, emptyFolder.path());
+        const QString path = WriteTemporaryMovie(dir, kSmallMovie);
+
+        MessageBoxAnswerer answerer;
+        QVERIFY(qorv::PlayMovieFile(*factory, QStringLiteral("/movies/m.swf"), path, 550, 400));
+
+        QCOMPARE(answerer.captions, QStringList{kMissing.caption});
+        QCOMPARE(answerer.texts, QStringList{kMissing.text});
+        QVERIFY2(answerer.details.value(0).contains(names), qPrintable(answerer.details.value(0)));
+        QVERIFY(answerer.details.value(0).contains(QLatin1String("scripts/install-deps")));
+        QVERIFY(PreviewWindows().isEmpty());
+        QVERIFY(FolderIsEmpty(dir));
+    }
+};
+
+#if QORV_WEB_PLAYER
+
+namespace {
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Everything the program would print through Qt's logging while a test runs.
+QStringList loggedMessages;
+void RecordMessage(QtMsgType, const QMessageLogContext& context, const QString& text)
+{
+    loggedMessages << QStringLiteral("%1: %2").arg(QLatin1String(context.category ? context.category : ""), text);
+}
+
+} // namespace
+
+class WebPlayerTest : public QObject {
+    Q_OBJECT
+
+    static constexpr int kTimeout = 60000; // the web engine under AddressSanitizer, on a busy machine
+
+    std::shared_ptr<qorv::IPlayerFactory> factory_;
+
+    // Plays bytes as the play command does and returns the window that opened.
+    qorv::SwfPlayerDialog* Play(const QTemporaryDir& dir, const QByteArray& movie, const QString& title, int width,
+                                int height)
+    {
+        const QList<QWidget*> before = PreviewWindows();
+        const QString path = WriteTemporaryMovie(dir, movie);
+        if (path.isEmpty() || !qorv::PlayMovieFile(*factory_, title, path, width, height))
+            return nullptr;
+        for (QWidget* window : PreviewWindows()) {
+            if (!before.contains(window))
+                return qobject_cast<qorv::SwfPlayerDialog*>(window);
+        }
+        return nullptr;
+    }
+
+    static QVariant RunJavaScript(QWebEnginePage* page, const QString& script)
+    {
+        QVariant result;
+        bool done = false;
+        page->runJavaScript(script, [&](const QVariant& value) {
+            result = value;
+            done = true;
+        });
+        if (!QTest::qWaitFor([&] { return done; }, kTimeout))
+            return QStringLiteral("no answer");
+        return result;
+    }
+
+    static QString Describe(const qorv::SwfPlayerDialog* window)
+    {
+        return window->ConsoleMessages().join(QLatin1Char('\n'));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        factory_ = qorv::CreatePlayerFactory(kMissing);
+        QVERIFY(dynamic_cast<qorv::SwfPlayerFactory*>(factory_.get()));
+        qInstallMessageHandler(RecordMessage);
+    }
+
+    void cleanup()
+    {
+        qorv::ClosePlayerWindows();
+        QTRY_VERIFY_WITH_TIMEOUT(PreviewWindows().isEmpty(), kTimeout);
+    }
+
+    void cleanupTestCase()
+    {
+        qInstallMessageHandler(nullptr);
+        // The player's console messages, the engine's included, stay in the window.
+        QVERIFY2(loggedMessages.filter(QRegularExpression(QStringLiteral("^js"))).isEmpty(),
+                 qPrintable(loggedMessages.join(QLatin1Char('\n'))));
+    }
+
+    void playsMoviesWithTheirHeader_data()
+    {
+        QTest::addColumn<QByteArray>("movie");
+        QTest::newRow("small movie made here") << kSmallMovie;
+        for (const char* name : {
+                 "from_gnash__actionscript.all__Accessibility-v5__test.swf", // plain, version 5, 640 x 480, 12/s
+                 "avm1__coerce_to_object_monkeypatch__test.swf",             // zlib, 200 x 150, 30/s
+                 "avm2__displayobject_blendmode__test.swf",                  // zlib, ActionScript 3, version 43
+             })
+            QTest::newRow(name) << ReadFile(QStringLiteral(QORV_CORPUS_DIR "/") + QLatin1String(name));
+    }
+
+    void playsMoviesWithTheirHeader()
+    {
+        QFETCH(QByteArray, movie);
+        if (movie.isEmpty())
+            QSKIP("corpus movie not at hand");
+        libswf::SwfMovieSafe header;
+        header.Parse(reinterpret_cast<const unsigned char*>(movie.constData()), size_t(movie.size()), true);
+        const int width = (header.frameSize.Xmax - header.frameSize.Xmin) / 20;
+        const int height = (header.frameSize.Ymax - header.frameSize.Ymin) / 20;
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString title = QStringLiteral("/home/user/movies/%1.swf").arg(QLatin1String(QTest::currentDataTag()));
+        QPointer<qorv::SwfPlayerDialog> window = Play(dir, movie, title, width, height);
+        QVERIFY(window);
+        QVERIFY(FolderIsEmpty(dir));
+        QCOMPARE(window->windowTitle(), title);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->size(), QSize(width, height));
+        QTRY_COMPARE(window->findChild<QWidget*>(QStringLiteral("swfPlayerView"))->size(), QSize(width, height));
+
+        QTRY_VERIFY2_WITH_TIMEOUT(window->CurrentState() != qorv::SwfPlayerDialog::State::Loading,
+                                  qPrintable(Describe(window)), kTimeout);
+        QVERIFY2(window->CurrentState() == qorv::SwfPlayerDialog::State::Playing, qPrintable(Describe(window)));
+        const QVariantMap metadata =
+            RunJavaScript(window->Page(), QStringLiteral("(() => { const m = document.getElementById('player').metadata;"
+                                                         " return { width: m.width, height: m.height,"
+                                                         " frameRate: m.frameRate, swfVersion: m.swfVersion }; })()"))
+                .toMap();
+        QCOMPARE(metadata.value(QStringLiteral("width")).toDouble(), (header.frameSize.Xmax - header.frameSize.Xmin) / 20.0);
+        QCOMPARE(metadata.value(QStringLiteral("height")).toDouble(), (header.frameSize.Ymax - header.frameSize.Ymin) / 20.0);
+        QCOMPARE(metadata.value(QStringLiteral("frameRate")).toDouble(), double(header.frameRate));
+        QCOMPARE(metadata.value(QStringLiteral("swfVersion")).toInt(), int(header.version));
+    }
+
+    void twoPreviewsAtOnce()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        // The second as the colour preview shows its 550 x 400 movie: at 225 x 200.
+        QPointer<qorv::SwfPlayerDialog> first = Play(dir, kSmallMovie, QStringLiteral("/m/a.swf"), 320, 240);
+        QPointer<qorv::SwfPlayerDialog> second = Play(dir, kSmallMovie, QStringLiteral("ff0000"), 225, 200);
+        QVERIFY(first && second && first != second);
+        QCOMPARE(PreviewWindows().size(), 2);
+        QVERIFY(FolderIsEmpty(dir));
+        QTRY_VERIFY_WITH_TIMEOUT(first->CurrentState() == qorv::SwfPlayerDialog::State::Playing &&
+                                     second->CurrentState() == qorv::SwfPlayerDialog::State::Playing,
+                                 kTimeout);
+        QCOMPARE(first->windowTitle(), QStringLiteral("/m/a.swf"));
+        QCOMPARE(second->windowTitle(), QStringLiteral("ff0000"));
+        QCOMPARE(first->size(), QSize(320, 240));
+        QCOMPARE(second->size(), QSize(225, 200));
+
+        first->close();
+        QTRY_VERIFY(!first);
+        QVERIFY(second && second->isVisible());
+    }
+
+    void escapeEndsThePreview()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QPointer<qorv::SwfPlayerDialog> window = Play(dir, kSmallMovie, QStringLiteral("t"), 320, 240);
+        QVERIFY(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_VERIFY_WITH_TIMEOUT(window->CurrentState() == qorv::SwfPlayerDialog::State::Playing, kTimeout);
+        // The movie has the keyboard; Escape still ends the preview.
+        window->findChild<QWidget*>(QStringLiteral("swfPlayerView"))->setFocus();
+        QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(!window);
+    }
+
+    void unreadableMovieShowsThePlayersError()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QPointer<qorv::SwfPlayerDialog> window =
+            Play(dir, QByteArray("this is no movie"), QStringLiteral("t"), 550, 400);
+        QVERIFY(window);
+        QVERIFY(FolderIsEmpty(dir));
+        QTRY_VERIFY2_WITH_TIMEOUT(window->CurrentState() == qorv::SwfPlayerDialog::State::Failed,
+                                  qPrintable(Describe(window)), kTimeout);
+        // The player's error screen is what the window shows.
+        const QString shown = RunJavaScript(window->Page(), QStringLiteral("document.getElementById('player')"
+                                                                           ".shadowRoot.querySelector('#panic').innerText"))
+                                  .toString();
+        QVERIFY2(!shown.trimmed().isEmpty(), qPrintable(shown));
+        QVERIFY(window->isVisible());
+    }
+
+    void pageReachesNothingButItsOwnScheme()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QPointer<qorv::SwfPlayerDialog> window = Play(dir, kSmallMovie, QStringLiteral("t"), 320, 240);
+        QVERIFY(window);
+        QTRY_VERIFY_WITH_TIMEOUT(window->CurrentState() == qorv::SwfPlayerDialog::State::Playing, kTimeout);
+        const QUrl pageUrl = window->Page()->url();
+
+        // Each way out settles with an error when it is refused; one let through would hang on
+        // the server, which never answers.
+        const QString target = QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort());
+        RunJavaScript(window->Page(), QStringLiteral(R"(
+            window.settled = [];
+            const done = (what) => window.settled.push(what);
+            fetch("%1fetch").then(() => done("fetch answered"), () => done("fetch"));
+            const request = new XMLHttpRequest();
+            request.open("GET", "%1xhr");
+            request.onload = () => done("xhr answered");
+            request.onerror = () => done("xhr");
+            request.send();
+            const image = new Image();
+            image.onload = () => done("image answered");
+            image.onerror = () => done("image");
+            image.src = "%1image";
+            done(window.open("%1window") === null ? "window" : "window opened");
+            location.href = "%1page";
+            true;)")
+                                                     .arg(target));
+        QVariant settled;
+        QTRY_VERIFY_WITH_TIMEOUT((settled = RunJavaScript(window->Page(), QStringLiteral("window.settled.slice().sort().join(' ')")))
+                                     == QVariant(QStringLiteral("fetch image window xhr")),
+                                 kTimeout);
+        QCoreApplication::processEvents();
+        QVERIFY(!server.hasPendingConnections());
+        QCOMPARE(window->Page()->url(), pageUrl);
+    }
+};
+
+#endif
+
+// Runs a test object with the command line, less the names of test functions it does not have
+// (so that one function of either object can be run by name).
+int Run(QObject& test, int argc, char** argv)
+{
+    static const QByteArrayList optionsWithValue{"-o", "-maxwarnings", "-eventdelay", "-keydelay", "-mousedelay", "-seed"};
+    std::vector<char*> args{argv[0]};
+    bool named = false;
+    bool own = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg.startsWith('-')) {
+            args.push_back(argv[i]);
+            if (optionsWithValue.contains(arg) && i + 1 < argc)
+                args.push_back(argv[++i]);
+            continue;
+        }
+        named = true;
+        const QByteArray function = arg.split(':').constFirst() + "()";
+        if (test.metaObject()->indexOfMethod(function.constData()) >= 0) {
+            args.push_back(argv[i]);
+            own = true;
+        }
+    }
+    if (named && !own)
+        return 0;
+    return QTest::qExec(&test, int(args.size()), args.data());
+}
+
+int main(int argc, char** argv)
+{
+    qorv::RegisterPlayerScheme();
+    QApplication app(argc, argv);
+    int status = 0;
+    {
+        NonePlayerTest test;
+        status |= Run(test, argc, argv);
+    }
+#if QORV_WEB_PLAYER
+    if (qorv::HasWebPlayer()) {
+        WebPlayerTest test;
+        status |= Run(test, argc, argv);
+        return status;
+    }
+#endif
+    std::puts("skipped: no web player in this build");
+    return status;
+}
+
+#include "PlayerTests.moc"
