@@ -258,7 +258,7 @@ inline std::string ReadFileText(const std::filesystem::path& path)
 inline int RunConsole(const std::filesystem::path& input, const std::filesystem::path& output)
 {
     std::ostringstream out;
-    qorvconsole::Console console{out, false};
+    qorvconsole::Console console{out, out, false};
     const std::string in = input.string(), o = output.string();
     const char* argv[] = {"QorvConsole", in.c_str(), "-o", o.c_str()};
     return qorvconsole::Run(4, argv, console);

@@ -175,7 +175,7 @@ TEST(BadInput, OverstatedUncompressedMovieConverts)
     std::string in = dir / "long.swf", xml = dir / "long.xml", back = dir / "back.swf";
     const char* toXml[] = {"QorvConsole", in.c_str(), "-o", xml.c_str()};
     std::ostringstream out;
-    Console console{out, false};
+    Console console{out, out, false};
     ASSERT_EQ(qorvconsole::Run(4, toXml, console), 0) << out.str();
     EXPECT_NE(ReadText(xml).find("<SetBackgroundColor"), std::string::npos);
     const char* toSwf[] = {"QorvConsole", xml.c_str(), "-o", back.c_str()};
