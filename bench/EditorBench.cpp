@@ -1,7 +1,8 @@
 // The editor's speed and memory on the large movies the converter's benchmark builds from the
 // corpus, offscreen: a movie opened into the tag list and into the XML text view, a keystroke
 // in the text, the movie saved in the three forms, and the resident memory before it opened
-// and after its page closed; beside the converter's own load and SWF -> XML of the same movie.
+// and after its page closed; beside the converter's own load and SWF -> XML of the same movie,
+// run in a process of its own as the console runs it.
 // Run by hand on a release build: EditorBench [corpus folder]. Keys typed at three places of
 // the text time the keystroke with the colouring of the visible lines, and the index pane's
 // trees are timed beside the converter's reader of the same XML.
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -22,9 +24,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -187,6 +191,62 @@ void ReportIndexPane(qorv::app::DocumentViewText& view)
                 build, build / reader, reader, indexes ? indexes->Pair().elements.rowCount() : -1);
 }
 
+struct ConverterRun {
+    double load = 1e30;
+    double toXml = 1e30; // load included
+    size_t xmlBytes = 0;
+    double peakMb = 0;
+};
+
+// The converter's load of the movie and its SWF -> XML, as the console does them.
+ConverterRun RunConverter(const std::string& path)
+{
+    ConverterRun run;
+    const auto start = Clock::now();
+    libswf::SwfMovieSafe model;
+    const qorvbench::Bytes file = qorvbench::ReadFile(path);
+    model.Parse(file.data(), file.size());
+    run.load = Seconds(start);
+    std::vector<std::string> pieces;
+    xml2swf::Swf2XmlContext context;
+    xml2swf::WriteMovieXmlPieces(nullptr, 0, context, pieces, model);
+    run.toXml = Seconds(start);
+    for (const std::string& piece : pieces)
+        run.xmlBytes += piece.size();
+    return run;
+}
+
+constexpr const char* kConverterOption = "--converter-once";
+
+// This program again with kConverterOption: one RunConverter in a new process.
+ConverterRun ConverterInProcessOfItsOwn(const QString& path)
+{
+    QProcess process;
+    process.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kConverterOption), path});
+    ConverterRun run;
+    if (!process.waitForFinished(-1) || process.exitCode() != 0) {
+        std::printf("  the converter's own process failed\n");
+        return run;
+    }
+    const QList<QByteArray> fields = process.readAllStandardOutput().trimmed().split(' ');
+    if (fields.size() == 4) {
+        run.load = fields[0].toDouble();
+        run.toXml = fields[1].toDouble();
+        run.xmlBytes = size_t(fields[2].toULongLong());
+        run.peakMb = fields[3].toDouble();
+    }
+    return run;
+}
+
+int ConverterOnce(const char* path)
+{
+    const ConverterRun run = RunConverter(path);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%.6f %.6f %zu %.1f\n", run.load, run.toXml, run.xmlBytes, double(usage.ru_maxrss) / 1e3);
+    return 0;
+}
+
 void Report(const qorvbench::Movie& movie, const QString& dir)
 {
     const QString path = dir + QStringLiteral("/movie.swf");
@@ -288,28 +348,33 @@ void Report(const qorvbench::Movie& movie, const QString& dir)
                 (double(libswf::pool::ChunksHeld()) - double(chunksBefore)) * double(libswf::pool::kChunkBytes) / 1e6);
 #endif
 
-    // The converter: the movie read, then written as XML pieces.
-    double consoleLoad = 1e30, consoleToXml = 1e30;
-    size_t xmlBytes = 0;
+    // The converter as the console runs it, in a process of its own (so that it meets the
+    // memory fresh, as the editor meets a movie it opens); best of three processes. Then the
+    // same in this process, three times in a row, for comparison: the later runs find the
+    // pool's chunks and the heap's pages already in place.
+    ConverterRun console;
     for (int run = 0; run < 3; ++run) {
-        const auto start = Clock::now();
-        libswf::SwfMovieSafe model;
-        const qorvbench::Bytes file = qorvbench::ReadFile(path.toStdString());
-        model.Parse(file.data(), file.size());
-        consoleLoad = std::min(consoleLoad, Seconds(start));
-        std::vector<std::string> pieces;
-        xml2swf::Swf2XmlContext context;
-        xml2swf::WriteMovieXmlPieces(nullptr, 0, context, pieces, model);
-        consoleToXml = std::min(consoleToXml, Seconds(start));
-        xmlBytes = 0;
-        for (const std::string& piece : pieces)
-            xmlBytes += piece.size();
+        const ConverterRun fresh = ConverterInProcessOfItsOwn(path);
+        console.load = std::min(console.load, fresh.load);
+        console.toXml = std::min(console.toXml, fresh.toXml);
+        console.peakMb = std::max(console.peakMb, fresh.peakMb);
+        console.xmlBytes = fresh.xmlBytes;
     }
-    std::printf("  converter: load %.3f s, SWF -> XML %.3f s (%.1f MB XML)\n", consoleLoad, consoleToXml,
-                double(xmlBytes) / 1e6);
-    std::printf("  tag list ready %.2f x the converter's load; XML view ready %.2f x its SWF -> XML; "
-                "XML view peak %.2f x the XML bytes\n",
-                listSeconds / consoleLoad, textSeconds / consoleToXml, peak * 1e6 / double(std::max<size_t>(xmlBytes, 1)));
+    ConverterRun warm;
+    for (int run = 0; run < 3; ++run) {
+        const ConverterRun again = RunConverter(path.toStdString());
+        warm.load = std::min(warm.load, again.load);
+        warm.toXml = std::min(warm.toXml, again.toXml);
+        warm.xmlBytes = again.xmlBytes;
+    }
+    const double xmlBytes = double(std::max<size_t>(warm.xmlBytes, 1));
+    std::printf("  converter, own process: load %.3f s, SWF -> XML %.3f s (%.1f MB XML), peak resident %.0f MB\n",
+                console.load, console.toXml, xmlBytes / 1e6, console.peakMb);
+    std::printf("  converter, this process again: load %.3f s, SWF -> XML %.3f s\n", warm.load, warm.toXml);
+    std::printf("  tag list ready %.2f x the converter's load (%.2f x when warm); XML view ready %.2f x its SWF -> XML "
+                "(%.2f x when warm); XML view peak %.2f x the XML bytes\n",
+                listSeconds / console.load, listSeconds / warm.load, textSeconds / console.toXml,
+                textSeconds / warm.toXml, peak * 1e6 / xmlBytes);
 }
 
 // The editor core's conversions beside the converter's, without windows: a document's XML in
@@ -383,6 +448,8 @@ void ReportCore(const qorvbench::Movie& movie, const QString& dir)
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], kConverterOption) == 0)
+        return ConverterOnce(argv[2]);
     qorv::app::KeepHeapReturnable(); // as the program does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
