@@ -464,10 +464,10 @@ void DocumentViewText::GoToLine()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const long long line = dialog.Line() == 0 ? editor_->CaretLine() : static_cast<long long>(dialog.Line());
+    // A selection goes first; a line past the last one leaves the caret where it was.
+    editor_->ClearSelection();
     if (line <= editor_->lines())
         editor_->SelectLine(line);
-    else
-        editor_->SelectLine(0); // past the last line: the caret stays
     emit changed();
 }
 

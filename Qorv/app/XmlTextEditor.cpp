@@ -188,6 +188,11 @@ void XmlTextEditor::SelectLine(long long line)
     SendScintilla(SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(top));
 }
 
+void XmlTextEditor::ClearSelection()
+{
+    SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(SendScintilla(SCI_GETCURRENTPOS)));
+}
+
 long long XmlTextEditor::CaretLine() const
 {
     const long long end = SendScintilla(SCI_GETSELECTIONEND);

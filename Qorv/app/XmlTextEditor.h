@@ -63,6 +63,8 @@ public:
 
     // Caret to the start of the 1-based line, scrolled to the top where the text allows.
     void SelectLine(long long line);
+    // No text selected; the caret stays where it is.
+    void ClearSelection();
     // 1-based line of the selection's end, and the number of characters from the start of that
     // line to it.
     long long CaretLine() const;
