@@ -35,10 +35,26 @@ XmlTextLoad::~XmlTextLoad()
 
 void XmlTextLoad::Append(std::string_view text)
 {
-    if (!loader_)
+    if (!loader_ || text.empty())
         return;
-    if (!text.empty() && loader_->AddData(text.data(), static_cast<std::ptrdiff_t>(text.size())) != 0)
+    // Scintilla gives its buffer spare room in proportion to what the buffer held before an
+    // insertion grows it. A whole text added at once leaves a few bytes of room, and the first
+    // keys typed then make it copy the whole text on the GUI thread (a second for a hundred
+    // megabytes). Added in two pieces, the first of a few megabytes, the text keeps about a
+    // megabyte of room, for the cost of copying that first piece once more here.
+    constexpr size_t kFirstPiece = size_t(8) << 20;
+    if (appended_ == 0 && text.size() > kFirstPiece) {
+        Add(text.data(), kFirstPiece);
+        text.remove_prefix(kFirstPiece);
+    }
+    Add(text.data(), text.size());
+}
+
+void XmlTextLoad::Add(const char* data, size_t size)
+{
+    if (loader_->AddData(data, static_cast<std::ptrdiff_t>(size)) != 0)
         throw std::bad_alloc();
+    appended_ += size;
 }
 
 XmlTextEditor::XmlTextEditor(QWidget* parent) : QsciScintilla(parent)

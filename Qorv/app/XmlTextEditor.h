@@ -25,7 +25,10 @@ class XmlTextEditor;
 class XmlTextLoad {
 public:
     XmlTextLoad() = default;
-    XmlTextLoad(XmlTextLoad&& other) noexcept : loader_(other.loader_) { other.loader_ = nullptr; }
+    XmlTextLoad(XmlTextLoad&& other) noexcept : loader_(other.loader_), appended_(other.appended_)
+    {
+        other.loader_ = nullptr;
+    }
     XmlTextLoad& operator=(XmlTextLoad&&) = delete;
     ~XmlTextLoad(); // a text not shown is dropped
     // Appends text; throws std::bad_alloc when Scintilla has no room for it.
@@ -34,7 +37,9 @@ public:
 private:
     friend class XmlTextEditor;
     explicit XmlTextLoad(ILoader* loader) : loader_(loader) {}
+    void Add(const char* data, size_t size);
     ILoader* loader_ = nullptr;
+    size_t appended_ = 0;
 };
 
 class XmlTextEditor : public QsciScintilla {
