@@ -51,9 +51,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+using qorvbench::BestOf;
+using qorvbench::Clock;
+using qorvbench::Seconds;
 
 double RssMb()
 {
@@ -381,17 +381,6 @@ void Report(const qorvbench::Movie& movie, const QString& dir)
 // the converter's pieces, joined into one UTF-8 string and as one wide string; its XML read
 // back into a document (the step before a switch from the text to the tag list); saves and
 // loads of the three forms.
-double BestOf(int runs, const std::function<void()>& work)
-{
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = Clock::now();
-        work();
-        best = std::min(best, Seconds(start));
-    }
-    return best;
-}
-
 void ReportCore(const qorvbench::Movie& movie, const QString& dir)
 {
     libswf::SwfMovieSafe model;
