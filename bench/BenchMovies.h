@@ -3,8 +3,11 @@
 // from the corpus's records: one of images and binary data, one of ActionScript (version 7
 // DoAction and DoInitAction tags).
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,5 +38,21 @@ struct Workloads {
 
 // Reads the corpus folder; the large movies repeat its records until they reach their size.
 Workloads LoadWorkloads(const std::filesystem::path& corpus);
+
+using Clock = std::chrono::steady_clock;
+
+inline double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// Best time of a few runs, in seconds: the machine is shared and noisy.
+inline double BestOf(int runs, const std::function<void()>& work)
+{
+    double best = 1e30;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = Clock::now();
+        work();
+        best = std::min(best, Seconds(start));
+    }
+    return best;
+}
 
 } // namespace qorvbench

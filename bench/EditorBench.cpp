@@ -1,10 +1,14 @@
 // The editor's speed and memory on the large movies the converter's benchmark builds from the
 // corpus, offscreen: a movie opened into the tag list and into the XML text view, a keystroke
 // in the text, the movie saved in the three forms, and the resident memory before it opened
-// and after its page closed; beside the converter's own load and SWF -> XML of the same movie.
+// and after its page closed; beside the converter's own load and SWF -> XML of the same movie,
+// run in a process of its own as the console runs it.
 // Run by hand on a release build: EditorBench [corpus folder]. Keys typed at three places of
 // the text time the keystroke with the colouring of the visible lines, and the index pane's
 // trees are timed beside the converter's reader of the same XML.
+//
+// Then, without windows, the editor core's conversions of the script movie beside the
+// converter's: XML pieces, joined and wide text, XML read back into a document, saves and loads.
 //
 // "Longest stall" is the longest time the GUI thread went without serving its event loop
 // during a step (a timer asks every 10 ms): what a user sees as the window not repainting.
@@ -12,6 +16,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -19,9 +24,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -30,10 +37,12 @@
 #include "Document.h"
 #include "DocumentViews.h"
 #include "FileCommands.h"
+#include "HeapMemory.h"
 #include "IndexPaneView.h"
 #include "MovieXml.h"
 #include "Progress.h"
 #include "Swf2Xml.h"
+#include "SwfMemoryPool.h"
 #include "SwfMovie.h"
 #include "TextColouring.h"
 #include "TextEditorView.h"
@@ -42,9 +51,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+using qorvbench::BestOf;
+using qorvbench::Clock;
+using qorvbench::Seconds;
 
 double RssMb()
 {
@@ -182,36 +191,79 @@ void ReportIndexPane(qorv::app::DocumentViewText& view)
                 build, build / reader, reader, indexes ? indexes->Pair().elements.rowCount() : -1);
 }
 
+struct ConverterRun {
+    double load = 1e30;
+    double toXml = 1e30; // load included
+    size_t xmlBytes = 0;
+    double peakMb = 0;
+};
+
+// The converter's load of the movie and its SWF -> XML, as the console does them.
+ConverterRun RunConverter(const std::string& path)
+{
+    ConverterRun run;
+    const auto start = Clock::now();
+    libswf::SwfMovieSafe model;
+    const qorvbench::Bytes file = qorvbench::ReadFile(path);
+    model.Parse(file.data(), file.size());
+    run.load = Seconds(start);
+    std::vector<std::string> pieces;
+    xml2swf::Swf2XmlContext context;
+    xml2swf::WriteMovieXmlPieces(nullptr, 0, context, pieces, model);
+    run.toXml = Seconds(start);
+    for (const std::string& piece : pieces)
+        run.xmlBytes += piece.size();
+    return run;
+}
+
+constexpr const char* kConverterOption = "--converter-once";
+
+// This program again with kConverterOption: one RunConverter in a new process.
+ConverterRun ConverterInProcessOfItsOwn(const QString& path)
+{
+    QProcess process;
+    process.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kConverterOption), path});
+    ConverterRun run;
+    if (!process.waitForFinished(-1) || process.exitCode() != 0) {
+        std::printf("  the converter's own process failed\n");
+        return run;
+    }
+    const QList<QByteArray> fields = process.readAllStandardOutput().trimmed().split(' ');
+    if (fields.size() == 4) {
+        run.load = fields[0].toDouble();
+        run.toXml = fields[1].toDouble();
+        run.xmlBytes = size_t(fields[2].toULongLong());
+        run.peakMb = fields[3].toDouble();
+    }
+    return run;
+}
+
+int ConverterOnce(const char* path)
+{
+    const ConverterRun run = RunConverter(path);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%.6f %.6f %zu %.1f\n", run.load, run.toXml, run.xmlBytes, double(usage.ru_maxrss) / 1e3);
+    return 0;
+}
+
 void Report(const qorvbench::Movie& movie, const QString& dir)
 {
     const QString path = dir + QStringLiteral("/movie.swf");
     std::ofstream(path.toStdString(), std::ios::binary)
         .write(reinterpret_cast<const char*>(movie.file.data()), long(movie.file.size()));
 
-    // The converter: the movie read, then written as XML pieces.
-    double consoleLoad = 1e30, consoleToXml = 1e30;
-    size_t xmlBytes = 0;
-    for (int run = 0; run < 3; ++run) {
-        const auto start = Clock::now();
-        libswf::SwfMovieSafe model;
-        const qorvbench::Bytes file = qorvbench::ReadFile(path.toStdString());
-        model.Parse(file.data(), file.size());
-        consoleLoad = std::min(consoleLoad, Seconds(start));
-        std::vector<std::string> pieces;
-        xml2swf::Swf2XmlContext context;
-        xml2swf::WriteMovieXmlPieces(nullptr, 0, context, pieces, model);
-        consoleToXml = std::min(consoleToXml, Seconds(start));
-        xmlBytes = 0;
-        for (const std::string& piece : pieces)
-            xmlBytes += piece.size();
-    }
-
-    malloc_trim(0);
+    // The resident memory before the movie opens; the converter runs after the editor, so that
+    // what it leaves in the process does not count as the editor's.
+    qorv::app::ReleaseFreedMemory();
     const double before = RssMb();
-    std::printf("\n%s: %.1f MB SWF, %.1f MB XML; resident before it opens %.0f MB\n", movie.name.c_str(),
-                double(movie.file.size()) / 1e6, double(xmlBytes) / 1e6, before);
-    std::printf("  converter: load %.3f s, SWF -> XML %.3f s\n", consoleLoad, consoleToXml);
+#ifndef SWF_POOL_USES_HEAP
+    const size_t chunksBefore = libswf::pool::ChunksHeld();
+#endif
+    std::printf("\n%s: %.1f MB SWF; resident before it opens %.0f MB\n", movie.name.c_str(),
+                double(movie.file.size()) / 1e6, before);
 
+    double listSeconds = 0, textSeconds = 0;
     {
         std::shared_ptr<qorv::Document> document;
         qorv::app::DocumentViewList* list = nullptr;
@@ -223,8 +275,8 @@ void Report(const qorvbench::Movie& movie, const QString& dir)
             list->LoadFromDocument();
             QApplication::processEvents();
         });
-        std::printf("  tag list ready      %.3f s = %.2f x the converter's load   (longest stall %.0f ms)\n",
-                    listStep.seconds, listStep.seconds / consoleLoad, listStep.stallMs);
+        listSeconds = listStep.seconds;
+        std::printf("  tag list ready      %.3f s   (longest stall %.0f ms)\n", listStep.seconds, listStep.stallMs);
         delete list;
 
         for (const char* name : {"out.swf", "out.xml", "out.qorv"}) {
@@ -233,7 +285,7 @@ void Report(const qorvbench::Movie& movie, const QString& dir)
             std::printf("  save as %-8s    %.3f s   (longest stall %.0f ms)\n", name, save.seconds, save.stallMs);
         }
     }
-    malloc_trim(0);
+    qorv::app::ReleaseFreedMemory();
     const double afterList = RssMb();
 
     double peak = 0;
@@ -249,10 +301,9 @@ void Report(const qorvbench::Movie& movie, const QString& dir)
             QApplication::processEvents();
         });
         peak = sampler.Stop() - before;
-        std::printf("  XML view ready      %.3f s = %.2f x the converter's SWF -> XML   (longest stall %.0f ms)\n",
-                    textStep.seconds, textStep.seconds / consoleToXml, textStep.stallMs);
-        std::printf("  XML view peak       %.0f MB above the start = %.2f x the XML bytes\n", peak,
-                    peak * 1e6 / double(std::max<size_t>(xmlBytes, 1)));
+        textSeconds = textStep.seconds;
+        std::printf("  XML view ready      %.3f s   (longest stall %.0f ms)\n", textStep.seconds, textStep.stallMs);
+        std::printf("  XML view peak       %.0f MB above the start\n", peak);
 
         qorv::app::XmlTextEditor* editor = text->Editor();
         editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(editor->LengthUtf8() / 2));
@@ -288,16 +339,107 @@ void Report(const qorvbench::Movie& movie, const QString& dir)
         delete text;
         QApplication::processEvents();
     }
-    malloc_trim(0);
+    qorv::app::ReleaseFreedMemory();
     const double after = RssMb();
     std::printf("  resident after the tag list closed %.0f MB, after the XML view closed %.0f MB (%+.0f%% of before)\n",
                 afterList, after, (after - before) * 100 / before);
+#ifndef SWF_POOL_USES_HEAP
+    std::printf("  the model's pool holds %+.0f MB of what it held before\n",
+                (double(libswf::pool::ChunksHeld()) - double(chunksBefore)) * double(libswf::pool::kChunkBytes) / 1e6);
+#endif
+
+    // The converter as the console runs it, in a process of its own (so that it meets the
+    // memory fresh, as the editor meets a movie it opens); best of three processes. Then the
+    // same in this process, three times in a row, for comparison: the later runs find the
+    // pool's chunks and the heap's pages already in place.
+    ConverterRun console;
+    for (int run = 0; run < 3; ++run) {
+        const ConverterRun fresh = ConverterInProcessOfItsOwn(path);
+        console.load = std::min(console.load, fresh.load);
+        console.toXml = std::min(console.toXml, fresh.toXml);
+        console.peakMb = std::max(console.peakMb, fresh.peakMb);
+        console.xmlBytes = fresh.xmlBytes;
+    }
+    ConverterRun warm;
+    for (int run = 0; run < 3; ++run) {
+        const ConverterRun again = RunConverter(path.toStdString());
+        warm.load = std::min(warm.load, again.load);
+        warm.toXml = std::min(warm.toXml, again.toXml);
+        warm.xmlBytes = again.xmlBytes;
+    }
+    const double xmlBytes = double(std::max<size_t>(warm.xmlBytes, 1));
+    std::printf("  converter, own process: load %.3f s, SWF -> XML %.3f s (%.1f MB XML), peak resident %.0f MB\n",
+                console.load, console.toXml, xmlBytes / 1e6, console.peakMb);
+    std::printf("  converter, this process again: load %.3f s, SWF -> XML %.3f s\n", warm.load, warm.toXml);
+    std::printf("  tag list ready %.2f x the converter's load (%.2f x when warm); XML view ready %.2f x its SWF -> XML "
+                "(%.2f x when warm); XML view peak %.2f x the XML bytes\n",
+                listSeconds / console.load, listSeconds / warm.load, textSeconds / console.toXml,
+                textSeconds / warm.toXml, peak * 1e6 / xmlBytes);
+}
+
+// The editor core's conversions beside the converter's, without windows: a document's XML in
+// the converter's pieces, joined into one UTF-8 string and as one wide string; its XML read
+// back into a document (the step before a switch from the text to the tag list); saves and
+// loads of the three forms.
+void ReportCore(const qorvbench::Movie& movie, const QString& dir)
+{
+    libswf::SwfMovieSafe model;
+    model.Parse(movie.file.data(), movie.file.size());
+    qorv::Document document(QStringLiteral("bench.swf"));
+    document.header.version = model.version;
+    for (const libswf::SwfTagPtr& tag : model.tags.GetTags())
+        document.tags.push_back(std::make_shared<qorv::SwfTagWrapper>(tag));
+
+    std::printf("\n%s, the editor's core (best of 3):\n", movie.name.c_str());
+    std::vector<std::string> pieces;
+    std::printf("  converter SWF -> XML pieces           %7.3f s\n", BestOf(3, [&] {
+                    xml2swf::Swf2XmlContext context;
+                    pieces.clear();
+                    xml2swf::WriteMovieXmlPieces(nullptr, 0, context, pieces, model);
+                }));
+    std::printf("  editor    DocumentToXmlPieces         %7.3f s\n", BestOf(3, [&] {
+                    pieces.clear();
+                    qorv::DocumentToXmlPieces(pieces, document, nullptr);
+                }));
+    pieces.clear();
+    std::string text;
+    std::printf("  editor    DocumentToXmlUtf8 (joined)  %7.3f s\n",
+                BestOf(3, [&] { qorv::DocumentToXmlUtf8(text, document, nullptr); }));
+    {
+        QString wide;
+        std::printf("  editor    DocumentToXml (QString)     %7.3f s\n",
+                    BestOf(3, [&] { qorv::DocumentToXml(wide, document, nullptr); }));
+    }
+    std::printf("  converter XML -> movie                %7.3f s\n", BestOf(3, [&] {
+                    std::vector<char> buffer(text.begin(), text.end());
+                    buffer.push_back('\0');
+                    std::shared_ptr<libswf::SwfMovieSafe> read;
+                    xml2swf::XmlErrorInfo error;
+                    xml2swf::Xml2SwfContext context;
+                    xml2swf::ConvertXmlToMovie(read, error, context, buffer.data(), nullptr);
+                }));
+    qorv::Document target;
+    std::printf("  editor    XmlToDocumentUtf8           %7.3f s\n", BestOf(3, [&] {
+                    std::vector<char> buffer(text.begin(), text.end());
+                    buffer.push_back('\0');
+                    qorv::XmlToDocumentUtf8(nullptr, target, buffer.data());
+                }));
+    for (const char* name : {"core.swf", "core.xml", "core.qorv"}) {
+        const QString path = dir + u'/' + QString::fromLatin1(name);
+        std::printf("  editor    save %-9s               %7.3f s\n", name,
+                    BestOf(2, [&] { qorv::SaveDocumentAs(target, path, nullptr, false); }));
+        std::printf("  editor    load %-9s               %7.3f s\n", name,
+                    BestOf(2, [&] { qorv::LoadDocument(path, nullptr); }));
+    }
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], kConverterOption) == 0)
+        return ConverterOnce(argv[2]);
+    qorv::app::KeepHeapReturnable(); // as the program does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     qorv::app::QtWorkRunner runner;
@@ -308,6 +450,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     Report(work.media, dir.path());
     Report(work.scripts, dir.path());
+    ReportCore(work.scripts, dir.path());
     qorv::SetWorkRunner(nullptr);
     return 0;
 }

@@ -27,21 +27,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-// Best time of a few runs, in seconds: the machine is shared and noisy.
-double BestOf(int runs, const std::function<void()>& work)
-{
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = Clock::now();
-        work();
-        best = std::min(best, Seconds(start));
-    }
-    return best;
-}
+using qorvbench::BestOf;
+using qorvbench::Clock;
+using qorvbench::Seconds;
 
 double PeakMb()
 {

@@ -41,19 +41,8 @@ using qorvbench::Body;
 using qorvbench::Bytes;
 using qorvbench::Compress;
 using qorvbench::Movie;
-using Clock = std::chrono::steady_clock;
-
-// Best time of a few runs, in seconds: the machine is shared and noisy.
-double BestOf(int runs, const std::function<void()>& work)
-{
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i) {
-        auto start = Clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return best;
-}
+using qorvbench::BestOf;
+using qorvbench::Clock;
 
 struct Figures {
     double swfBytes = 0, bodyBytes = 0, xmlBytes = 0, outBytes = 0;

@@ -9,9 +9,11 @@
 // whose list and slab of a size are used up takes a shared list before it takes a new
 // slab. So what one thread frees of what others allocate (a movie read on several threads
 // and freed on one) is used again instead of piling up while the others take new memory,
-// and memory grows only when no freed block of the size is to be had. Chunks are kept for
-// the life of the process; a thread that ends passes its lists, the rest of its slabs and
-// the unused end of its chunk to the threads that go on.
+// and memory grows only when no freed block of the size is to be had. A thread that ends
+// passes its lists, the rest of its slabs and the unused end of its chunk to the threads that
+// go on. Chunks stay with the pool until a program that runs on after freeing a large model
+// (the editor, when a movie closes) asks for those that hold nothing any more to go back to
+// the heap (PoolReleaseFreeChunks).
 //
 // Builds with AddressSanitizer use the ordinary heap instead, so that every object keeps
 // its own guarded allocation.
@@ -38,12 +40,22 @@ constexpr size_t kPoolListBytes = size_t(256) << 10;
 inline void* PoolAllocate(size_t n);
 // Returns a block that PoolAllocate(n) gave, with the same n.
 inline void PoolFree(void* block, size_t n) noexcept;
+// Passes the calling thread's free blocks and the rest of its room to the shared pool, then
+// gives back to the heap every chunk that none of its blocks is in use in, nor kept by
+// another thread for reuse. Safe at any time; returns the number of chunks given back.
+size_t PoolReleaseFreeChunks();
 
 #ifdef SWF_POOL_USES_HEAP
 
 inline void* PoolAllocate(size_t n) { return ::operator new(n); }
 
 inline void PoolFree(void* block, size_t) noexcept { ::operator delete(block); }
+
+inline size_t PoolReleaseFreeChunks() { return 0; }
+
+namespace pool {
+inline void FlushThreadCache() noexcept {}
+} // namespace pool
 
 #else
 
@@ -68,7 +80,8 @@ struct ThreadCache {
     // The slab of each class that new blocks are carved from.
     char* slabCursor[kClasses];
     char* slabEnd[kClasses];
-    // The chunk that slabs are cut from.
+    // The chunk that slabs are cut from: its start, and the room left in it.
+    char* chunk;
     char* cursor;
     char* end;
     bool returnsOnExit;
@@ -97,8 +110,15 @@ void FreeLarge(void* block) noexcept;
 void ReturnListsOnExit(ThreadCache& cache) noexcept;
 void ShareList(ThreadCache& cache, size_t index) noexcept;
 
-// How many chunks the pool has taken from the heap so far.
+// Passes the calling thread's free lists and the rest of its room to the shared pool (a
+// thread that waits for work between large jobs, so that its lists do not keep chunks).
+void FlushThreadCache() noexcept;
+
+// Bytes of a chunk; how many chunks the pool has taken from the heap so far, and how many it
+// holds now.
+constexpr size_t kChunkBytes = size_t(1) << 18;
 size_t ChunksTaken();
+size_t ChunksHeld();
 
 } // namespace pool
 

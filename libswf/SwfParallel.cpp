@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "SwfMemoryPool.h"
+
 namespace libswf {
 
 namespace {
@@ -85,6 +87,10 @@ private:
             const std::function<void()>* job = job_;
             lock.unlock();
             (*job)();
+            // What the job freed here goes to the shared pool before the thread waits: kept
+            // on its own lists, it would hold on to the chunks it lies in for as long as the
+            // thread waits.
+            pool::FlushThreadCache();
             lock.lock();
             if (--running_ == 0)
                 done_.notify_one();

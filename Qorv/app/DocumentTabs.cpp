@@ -5,16 +5,13 @@
 #include <QSettings>
 #include <QTabBar>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include "CommandTable.h"
 #include "Document.h"
 #include "DocumentViews.h"
 #include "FileCommands.h"
 #include "FileDialogs.h"
 #include "FileUtils.h"
+#include "HeapMemory.h"
 #include "RecentFiles.h"
 
 namespace qorv::app {
@@ -24,15 +21,6 @@ using guicommand::documentview::SaveAsFileCmd;
 using guicommand::documentview::SaveToFileCmd;
 
 namespace {
-
-// Hands the heap memory freed with a closed document back to the system: an editor runs long,
-// and the text and tags of a large movie are hundreds of megabytes.
-void ReleaseFreedMemory()
-{
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
 
 QString Escaped(QString title) { return title.replace(u'&', QStringLiteral("&&")); }
 

@@ -363,22 +363,29 @@ void DocumentViewText::LoadFromDocument()
     editor_->ClearAll();
     if (!document_)
         return;
-    // The XML is made on the worker and joined there into blocks of a few megabytes; the GUI
-    // thread appends them one by one, the dialog repainting in between.
+    // The XML is made on the worker and handed there, in one piece, to a new text of the
+    // editor, which Scintilla then sizes once; the GUI thread only shows it at the end.
     ProgressSession session(UpdatingViewCaption());
-    std::vector<std::string> blocks;
-    size_t total = 0;
+    XmlTextLoad load = editor_->BeginLoading();
     const std::exception_ptr failure = session.RunWorker([&](xml2swf::IProgressReporter& progress) {
-        std::vector<std::string> pieces;
-        DocumentToXmlPieces(pieces, *document_, &progress);
-        constexpr size_t kBlock = size_t(4) << 20;
-        for (std::string& piece : pieces) {
-            total += piece.size();
-            if (blocks.empty() || blocks.back().size() >= kBlock)
-                blocks.emplace_back().reserve(kBlock + piece.size());
-            blocks.back() += piece;
-            std::string().swap(piece);
+        std::string text;
+        {
+            std::vector<std::string> pieces;
+            DocumentToXmlPieces(pieces, *document_, &progress);
+            size_t total = 0;
+            for (const std::string& piece : pieces)
+                total += piece.size();
+            if (pieces.size() == 1) {
+                text.swap(pieces.front()); // no copy
+            } else {
+                text.reserve(total);
+                for (std::string& piece : pieces) {
+                    text += piece;
+                    std::string().swap(piece);
+                }
+            }
         }
+        load.Append(text);
     });
     if (failure) {
         editor_->FinishLoading();
@@ -387,15 +394,7 @@ void DocumentViewText::LoadFromDocument()
         emit changed();
         return;
     }
-    editor_->ReserveUtf8(static_cast<long long>(total));
-    size_t done = 0;
-    for (std::string& block : blocks) {
-        editor_->AppendUtf8(block);
-        done += block.size();
-        std::string().swap(block);
-        session.StepOnGuiThread(static_cast<int>(done * 100 / std::max<size_t>(total, 1)));
-    }
-    editor_->FinishLoading();
+    editor_->FinishLoading(std::move(load));
     editor_->setReadOnly(false);
     loaded_ = true;
     emit changed();
@@ -465,10 +464,10 @@ void DocumentViewText::GoToLine()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const long long line = dialog.Line() == 0 ? editor_->CaretLine() : static_cast<long long>(dialog.Line());
+    // A selection goes first; a line past the last one leaves the caret where it was.
+    editor_->ClearSelection();
     if (line <= editor_->lines())
         editor_->SelectLine(line);
-    else
-        editor_->SelectLine(0); // past the last line: the caret stays
     emit changed();
 }
 

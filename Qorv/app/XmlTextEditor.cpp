@@ -7,11 +7,55 @@
 #include <QFontDatabase>
 
 #include <algorithm>
+#include <cstddef>
+#include <new>
 
 #include "EditorUtils.h"
 #include "XmlTextAccessible.h"
 
+// Scintilla's interface for filling a document that no view shows, as the library declares it
+// (its installed headers leave it out): the document that SCI_CREATELOADER makes, seen through
+// it.
+class ILoader {
+public:
+    virtual int Release() = 0;
+    // 0, or a failure status (no memory: 2).
+    virtual int AddData(const char* data, std::ptrdiff_t length) = 0;
+    // The document, for SCI_SETDOCPOINTER; the loader's reference stays with it.
+    virtual void* ConvertToDocument() = 0;
+};
+
 namespace qorv::app {
+
+XmlTextLoad::~XmlTextLoad()
+{
+    if (loader_)
+        loader_->Release();
+}
+
+void XmlTextLoad::Append(std::string_view text)
+{
+    if (!loader_ || text.empty())
+        return;
+    // Scintilla gives its buffer spare room in proportion to what the buffer held before an
+    // insertion grows it. A whole text added at once leaves a few bytes of room, and the first
+    // keys typed then make it copy the whole text on the GUI thread (a second for a hundred
+    // megabytes). Added in two pieces, the first of a few megabytes, the text keeps about a
+    // megabyte of room, for the cost of copying that first piece once more here.
+    constexpr size_t kFirstPiece = size_t(8) << 20;
+    if (appended_ == 0 && text.size() > kFirstPiece) {
+        Add(text.data(), kFirstPiece);
+        text.remove_prefix(kFirstPiece);
+    }
+    Add(text.data(), text.size());
+}
+
+void XmlTextLoad::Add(const char* data, size_t size)
+{
+    if (loader_->AddData(data, static_cast<std::ptrdiff_t>(size)) != 0)
+        throw std::bad_alloc();
+    appended_ += size;
+}
 
 XmlTextEditor::XmlTextEditor(QWidget* parent) : QsciScintilla(parent)
 {
@@ -49,8 +93,63 @@ XmlTextEditor::XmlTextEditor(QWidget* parent) : QsciScintilla(parent)
     });
 }
 
+XmlTextEditor::~XmlTextEditor()
+{
+    if (ownDocument_) {
+        SendScintilla(SCI_SETDOCPOINTER, 0UL, ownDocument_);
+        SendScintilla(SCI_RELEASEDOCUMENT, 0UL, ownDocument_);
+    }
+}
+
+XmlTextLoad XmlTextEditor::BeginLoading()
+{
+    auto* loader = static_cast<ILoader*>(SendScintillaPtrResult(SCI_CREATELOADER));
+    if (!loader)
+        throw std::bad_alloc();
+    XmlTextLoad load(loader);
+    // The settings that belong to a document are given to the new one while it is shown for a
+    // moment (no event is served meanwhile); undo is collected again once it is filled.
+    const long codePage = SendScintilla(SCI_GETCODEPAGE);
+    const long eolMode = SendScintilla(SCI_GETEOLMODE);
+    const long tabWidth = SendScintilla(SCI_GETTABWIDTH);
+    const long indent = SendScintilla(SCI_GETINDENT);
+    const long useTabs = SendScintilla(SCI_GETUSETABS);
+    const long lexer = SendScintilla(SCI_GETLEXER);
+    void* shown = SendScintillaPtrResult(SCI_GETDOCPOINTER);
+    SendScintilla(SCI_ADDREFDOCUMENT, 0UL, shown);
+    SendScintilla(SCI_SETDOCPOINTER, 0UL, loader->ConvertToDocument());
+    SendScintilla(SCI_SETCODEPAGE, static_cast<unsigned long>(codePage));
+    SendScintilla(SCI_SETEOLMODE, static_cast<unsigned long>(eolMode));
+    SendScintilla(SCI_SETTABWIDTH, static_cast<unsigned long>(tabWidth));
+    SendScintilla(SCI_SETINDENT, static_cast<unsigned long>(indent));
+    SendScintilla(SCI_SETUSETABS, static_cast<unsigned long>(useTabs));
+    SendScintilla(SCI_SETLEXER, static_cast<unsigned long>(lexer));
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
+    SendScintilla(SCI_SETDOCPOINTER, 0UL, shown);
+    SendScintilla(SCI_RELEASEDOCUMENT, 0UL, shown);
+    return load;
+}
+
+void XmlTextEditor::FinishLoading(XmlTextLoad load)
+{
+    if (!load.loader_)
+        return;
+    void* document = load.loader_->ConvertToDocument();
+    if (!ownDocument_) {
+        ownDocument_ = SendScintillaPtrResult(SCI_GETDOCPOINTER);
+        SendScintilla(SCI_ADDREFDOCUMENT, 0UL, ownDocument_);
+    }
+    SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
+    load.loader_->Release(); // the editor holds the document now
+    load.loader_ = nullptr;
+    FinishLoading();
+}
+
 void XmlTextEditor::ClearAll()
 {
+    // A loaded text goes at once, with all its memory; the editor's own document is emptied.
+    if (ownDocument_ && SendScintillaPtrResult(SCI_GETDOCPOINTER) != ownDocument_)
+        SendScintilla(SCI_SETDOCPOINTER, 0UL, ownDocument_);
     SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
     SendScintilla(SCI_CLEARALL);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
@@ -103,6 +202,11 @@ void XmlTextEditor::SelectLine(long long line)
     // The line comes to the top unless the text ends less than a page below it.
     const long long top = std::max(0LL, std::min(caret, count - visible));
     SendScintilla(SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(top));
+}
+
+void XmlTextEditor::ClearSelection()
+{
+    SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(SendScintilla(SCI_GETCURRENTPOS)));
 }
 
 long long XmlTextEditor::CaretLine() const

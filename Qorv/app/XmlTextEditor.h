@@ -12,15 +12,50 @@
 #include <string_view>
 #include <vector>
 
+class ILoader; // Scintilla's
+
 namespace qorv::app {
+
+class XmlTextEditor;
+
+// A new text for the editor, filled away from the GUI thread: Scintilla's line and style
+// bookkeeping and the memory of a text of a hundred megabytes cost seconds, which the window
+// must not wait for. Made and shown on the GUI thread (XmlTextEditor::BeginLoading and
+// FinishLoading); Append may run on a worker in between, while nothing else uses it.
+class XmlTextLoad {
+public:
+    XmlTextLoad() = default;
+    XmlTextLoad(XmlTextLoad&& other) noexcept : loader_(other.loader_), appended_(other.appended_)
+    {
+        other.loader_ = nullptr;
+    }
+    XmlTextLoad& operator=(XmlTextLoad&&) = delete;
+    ~XmlTextLoad(); // a text not shown is dropped
+    // Appends text; throws std::bad_alloc when Scintilla has no room for it.
+    void Append(std::string_view text);
+
+private:
+    friend class XmlTextEditor;
+    explicit XmlTextLoad(ILoader* loader) : loader_(loader) {}
+    void Add(const char* data, size_t size);
+    ILoader* loader_ = nullptr;
+    size_t appended_ = 0;
+};
 
 class XmlTextEditor : public QsciScintilla {
     Q_OBJECT
 public:
     explicit XmlTextEditor(QWidget* parent = nullptr);
+    ~XmlTextEditor() override;
 
     // Empties the editor and its undo history.
     void ClearAll();
+    // A new, empty text with this editor's settings (code page, line ends, tabs, lexer) that
+    // records no undo while it is filled.
+    XmlTextLoad BeginLoading();
+    // Shows the filled text in place of the current one, with nothing to undo, counting as
+    // saved, the caret at its start.
+    void FinishLoading(XmlTextLoad load);
     // Makes room for a text of that many bytes (loading).
     void ReserveUtf8(long long bytes);
     // Appends text without recording it for undo (loading).
@@ -33,6 +68,8 @@ public:
 
     // Caret to the start of the 1-based line, scrolled to the top where the text allows.
     void SelectLine(long long line);
+    // No text selected; the caret stays where it is.
+    void ClearSelection();
     // 1-based line of the selection's end, and the number of characters from the start of that
     // line to it.
     long long CaretLine() const;
@@ -56,6 +93,11 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+
+private:
+    // The document Scintilla made with the editor, kept while loaded texts are shown, and put
+    // back before the editor goes (the base class releases the one it made).
+    void* ownDocument_ = nullptr;
 
 signals:
     // The caret, the selection or the text changed.

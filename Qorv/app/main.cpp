@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "FileCommands.h"
+#include "HeapMemory.h"
 #include "MainWindow.h"
 #include "PlayerFactory.h"
 #include "Progress.h"
@@ -11,6 +12,7 @@
 
 int main(int argc, char* argv[])
 {
+    qorv::app::KeepHeapReturnable();
     qorv::RegisterPlayerScheme(); // the preview's URL scheme must be known before the application
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Qorv"));

@@ -295,6 +295,79 @@ TEST(SwfMemoryPool, BlocksFreedByAnotherThreadAreUsedAgain)
 #endif
 }
 
+// A program that runs on after freeing a large model gives back the chunks that hold nothing;
+// the blocks still in use keep their bytes, and the pool goes on serving from what it kept.
+TEST(SwfMemoryPool, ChunksThatHoldNothingGoBackAndTheBlocksInUseStay)
+{
+#ifdef SWF_POOL_USES_HEAP
+    GTEST_SKIP() << "this build gives every object its own heap block";
+#else
+    PoolReleaseFreeChunks(); // what earlier tests left
+    const size_t before = pool::ChunksHeld();
+    constexpr size_t kBlocks = 240000, kPart = 1000;
+    auto sizeOf = [](size_t i) { return size_t(16) << (i % 4); }; // 16, 32, 64, 128: some 50 chunks
+    std::vector<unsigned char*> blocks(kBlocks);
+    // Taken and freed on this thread and on the waiting workers; every 40000th stays in use.
+    ParallelFor(kBlocks / kPart, 4, [&](size_t part) {
+        for (size_t i = part * kPart; i < (part + 1) * kPart; ++i) {
+            blocks[i] = static_cast<unsigned char*>(PoolAllocate(sizeOf(i)));
+            std::memset(blocks[i], int(i & 0xFF), sizeOf(i));
+        }
+    });
+    const size_t full = pool::ChunksHeld();
+    ASSERT_GT(full - before, 40u);
+    ParallelFor(kBlocks / kPart, 4, [&](size_t part) {
+        for (size_t i = part * kPart; i < (part + 1) * kPart; ++i)
+            if (i % 40000 != 0)
+                PoolFree(blocks[i], sizeOf(i));
+    });
+    EXPECT_GT(PoolReleaseFreeChunks(), 0u);
+    EXPECT_LE(pool::ChunksHeld(), before + 6 + 2); // the chunks of the 6 blocks in use, and room
+
+    std::vector<void*> again(50000);
+    for (void*& block : again)
+        std::memset(block = PoolAllocate(64), 0xA5, 64);
+    for (size_t i = 0; i < kBlocks; i += 40000)
+        for (size_t k = 0; k < sizeOf(i); ++k)
+            ASSERT_EQ(blocks[i][k], (i & 0xFF)) << "block " << i;
+    for (void* block : again)
+        PoolFree(block, 64);
+    for (size_t i = 0; i < kBlocks; i += 40000)
+        PoolFree(blocks[i], sizeOf(i));
+    PoolReleaseFreeChunks();
+    EXPECT_LE(pool::ChunksHeld(), before + 1);
+#endif
+}
+
+// Blocks that a running thread freed onto its own list are that thread's to reuse: their
+// chunk stays until the thread passes them on.
+TEST(SwfMemoryPool, BlocksOnAnotherThreadsListKeepTheirChunk)
+{
+#ifdef SWF_POOL_USES_HEAP
+    GTEST_SKIP() << "this build gives every object its own heap block";
+#else
+    PoolReleaseFreeChunks();
+    std::vector<void*> blocks(2000); // 128 KB: fewer than a list holds before it is shared
+    std::binary_semaphore freed(0), go(0);
+    std::thread holder([&] {
+        for (void*& block : blocks)
+            block = PoolAllocate(64);
+        for (void* block : blocks)
+            PoolFree(block, 64);
+        freed.release();
+        go.acquire();
+        for (void*& block : blocks)
+            std::memset(block = PoolAllocate(64), 0x5A, 64);
+        for (void* block : blocks)
+            PoolFree(block, 64);
+    });
+    freed.acquire();
+    EXPECT_EQ(PoolReleaseFreeChunks(), 0u);
+    go.release();
+    holder.join();
+#endif
+}
+
 TEST(ParallelFor, RunsEveryIndexOnceAndRethrowsTheEarliestFailure)
 {
     for (unsigned threads : {1u, 4u, 64u}) {

@@ -358,6 +358,48 @@ private slots:
         QCOMPARE(Tabs()->ActiveView()->GetDocument()->tags.size(), size_t(3)); // the document as it was
     }
 
+    // The text is made away from the window and shown whole, in UTF-8, with nothing to undo and
+    // nothing changed; an edit undoes back to it; showing it again replaces it.
+    void xmlTextArrivesWholeUnchangedAndUndoable()
+    {
+        const QString path = Path(QStringLiteral("text.swf"));
+        {
+            Document document(path);
+            document.header.version = 8;
+            document.AppendTag(std::make_shared<SwfTagWrapper>(
+                XmlTextToTag(QStringLiteral("<FrameLabel Name=\"\u00e9\u2192\U0001D11E\" IsAnchor=\"false\"/>"))));
+            SaveDocument(document, nullptr);
+        }
+        Start(path);
+        Run(kCmdShowXml);
+        XmlTextEditor* editor = TextView()->Editor();
+        std::string expected;
+        DocumentToXmlUtf8(expected, *TextView()->GetDocument(), nullptr);
+        QVERIFY(QString::fromUtf8(expected).contains(QStringLiteral("\u00e9\u2192\U0001D11E")));
+        QCOMPARE(std::string(editor->TextUtf8().data()), expected);
+        // The caret counts characters, not bytes, after the label.
+        const size_t labelEnd = expected.find("\" IsAnchor");
+        const size_t lineStart = expected.rfind('\n', labelEnd) + 1;
+        editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(labelEnd));
+        QCOMPARE(editor->CaretColumn(),
+                 static_cast<long long>(QString::fromUtf8(expected.substr(lineStart, labelEnd - lineStart)).toUcs4().size()));
+        QVERIFY(!editor->IsModifiedSinceSave());
+        QVERIFY(!editor->CanUndoEdit());
+        QVERIFY(!Title(0).startsWith(u'*'));
+
+        TypeText(editor, editor->text() + QStringLiteral("<!-- more -->"));
+        QVERIFY(editor->IsModifiedSinceSave());
+        QVERIFY(editor->CanUndoEdit());
+        editor->undo();
+        QCOMPARE(std::string(editor->TextUtf8().data()), expected);
+        QVERIFY(!editor->IsModifiedSinceSave());
+
+        TextView()->LoadFromDocument();
+        QCOMPARE(std::string(editor->TextUtf8().data()), expected);
+        QVERIFY(!editor->CanUndoEdit());
+        QVERIFY(!editor->isReadOnly());
+    }
+
     void listEditsMarkThePageAndUndoRestoresIt()
     {
         Start(WriteDocument(Path(QStringLiteral("edit.swf")), 5));

@@ -409,7 +409,7 @@ private slots:
         QCOMPARE(w.editor->text(), QString::fromUtf8(before));
     }
 
-    void goToLinePastTheEndLeavesTheCaret()
+    void goToLinePastTheEndOnlyClearsTheSelection()
     {
         Start(WriteDocument(Path(QStringLiteral("lines.xml")),
                             {QStringLiteral("<ShowFrame/>"), QStringLiteral("<ShowFrame/>")}));
@@ -424,6 +424,12 @@ private slots:
         };
         goTo(QStringLiteral("9999"));
         QCOMPARE(editor->CaretLine(), 2LL);
+        // A selection ending on line 2: it goes, and the caret stays at its end.
+        const long lineTwo = Sci(editor, QsciScintillaBase::SCI_POSITIONFROMLINE, 1);
+        editor->SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(lineTwo + 1), lineTwo + 5);
+        goTo(QStringLiteral("9999"));
+        QCOMPARE(Sci(editor, QsciScintillaBase::SCI_GETSELECTIONSTART), lineTwo + 5);
+        QCOMPARE(Sci(editor, QsciScintillaBase::SCI_GETSELECTIONEND), lineTwo + 5);
         goTo(QStringLiteral("3"));
         QCOMPARE(editor->CaretLine(), 3LL);
         QCOMPARE(editor->CaretColumn(), 0LL);
