@@ -197,7 +197,7 @@ int ConvertXmlFileToSwf(const std::string& output, const std::string& input, Con
             console.err << '\n';
             return kExitFailed;
         }
-        buffer = {};
+        std::vector<char>().swap(buffer); // the text is freed before the movie is written
         // Compressed (zlib level 9) or plain, as the document's IsCompressed says, so that a
         // movie converted back and forth keeps its form.
         reporter.SetStage(kXmlRead, 1.0);

@@ -152,7 +152,8 @@ struct Reading {
 };
 
 // Reads XML text as a small document is read, on one thread, or as a large one is, its
-// nesting scanned in stretches and its tags read on several threads.
+// nesting scanned in stretches, its tags read on several threads and its large tags parsed
+// where they stand in the text.
 inline Reading ReadXml(const char* data, size_t size, bool onThreads)
 {
     Reading r;
@@ -164,6 +165,7 @@ inline Reading ReadXml(const char* data, size_t size, bool onThreads)
         ctx.parallelReadAbove = 0;
         ctx.readRunBytes = 1;
         ctx.readThreads = 2;
+        ctx.parseInPlaceFrom = 48; // the longer tags are parsed where they stand
     } else {
         ctx.readThreads = 1;
     }

@@ -94,6 +94,18 @@ void SwfOutputStream::FlushFull()
         throw IOStreamException(sink_, 2);
 }
 
+// More bytes than the buffer flushes at go to the sink as they are, after what the buffer
+// holds, so that a large payload is not copied into the buffer first (and held twice).
+void SwfOutputStream::WriteThrough(const unsigned char* data, uint32_t n)
+{
+    if (buffer_.GetCount() > 0)
+        FlushFull();
+    const bool ok = !sink_ || sink_->Write(data, n);
+    flushed_ += n;
+    if (!ok)
+        throw IOStreamException(sink_, 2);
+}
+
 bool SwfMemorySink::Write(const unsigned char* data, size_t n)
 {
     bytes.insert(bytes.end(), data, data + n);

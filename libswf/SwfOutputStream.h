@@ -50,6 +50,10 @@ public:
     void Write4Bytes(const void* value) { WriteBytes(4, value); }
     void WriteBytes(uint32_t n, const void* data)
     {
+        if (n > kFlushAbove) {
+            WriteThrough(static_cast<const unsigned char*>(data), n);
+            return;
+        }
         buffer_.Append(static_cast<const unsigned char*>(data), n);
         FlushIfFull();
     }
@@ -82,6 +86,7 @@ private:
     static constexpr uint32_t kFlushAbove = 4095;
 
     void FlushFull();
+    void WriteThrough(const unsigned char* data, uint32_t n);
 
     SwfVector<unsigned char> buffer_;
     ISwfOutputSink* sink_;

@@ -224,9 +224,17 @@ size_t AppendBase64Block(std::string& out, const unsigned char* data, size_t n, 
 
 bool Base64Decode(std::string_view text, std::vector<unsigned char>& out, size_t* stop)
 {
+    out.resize(Base64DecodedBound(text.size()));
+    size_t written = 0;
+    const bool whole = Base64DecodeTo(text, out.data(), &written, stop);
+    out.resize(written);
+    return whole;
+}
+
+bool Base64DecodeTo(std::string_view text, unsigned char* out, size_t* written, size_t* stop)
+{
     // At most 3 bytes per 4 characters, and 2 for a final group of 2 or 3.
-    out.resize(text.size() / 4 * 3 + 3);
-    unsigned char* p = out.data();
+    unsigned char* p = out;
     const char* s = text.data();
     const char* end = s + text.size();
     uint32_t group = 0;
@@ -276,7 +284,7 @@ bool Base64Decode(std::string_view text, std::vector<unsigned char>& out, size_t
         *p++ = static_cast<unsigned char>(group >> 10);
         *p++ = static_cast<unsigned char>(group >> 2);
     }
-    out.resize(size_t(p - out.data()));
+    *written = size_t(p - out);
     if (stop)
         *stop = stopped ? size_t(stopped - text.data()) : text.size();
     return !stopped;

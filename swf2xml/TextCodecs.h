@@ -31,6 +31,10 @@ void FormatBase64Block(std::string& text, int depth);
 // at its offset. A whole text gives true and *stop = its size. A final group of 2 or 3
 // characters gives 1 or 2 bytes; a single leftover character is dropped.
 bool Base64Decode(std::string_view text, std::vector<unsigned char>& out, size_t* stop = nullptr);
+// The same into a buffer the caller provides, of at least Base64DecodedBound(text.size())
+// bytes; *written is the number of bytes decoded.
+bool Base64DecodeTo(std::string_view text, unsigned char* out, size_t* written, size_t* stop = nullptr);
+constexpr size_t Base64DecodedBound(size_t characters) { return characters / 4 * 3 + 3; }
 // Removes every carriage return, line feed and blank; tabs and other characters stay.
 void StripBlanks(std::string& text);
 

@@ -496,20 +496,28 @@ std::vector<uint32_t> LineBreaks(const char* text, size_t size)
     return breaks;
 }
 
+// A stretch of the document that a parser has written into, with the offsets of the line
+// breaks it held before (as LineBreaks gives them, counted from the document's start).
+struct RewrittenText {
+    size_t begin = 0;
+    size_t end = 0;
+    std::vector<uint32_t> breaks;
+};
+
 // The line of an offset in the document, counted on the text as it was before any parser
 // wrote into it: on the text itself while it is intact, on the offsets of its line breaks
-// otherwise. A line feed right after a carriage return ends no line of its own.
+// otherwise. A line feed right after a carriage return ends no line of its own. A text may
+// be intact but for stretches parsed in place, whose breaks were noted before (in document
+// order); none of them ends in a carriage return (each is an element, ending in '>').
 class LineSource {
 public:
-    static LineSource OfText(const char* text, size_t size) { return LineSource(text, size, nullptr); }
-    static LineSource OfBreaks(const std::vector<uint32_t>* breaks) { return LineSource(nullptr, 0, breaks); }
-
-    int LineOf(size_t offset) const
+    static LineSource OfText(const char* text, size_t size, const std::vector<RewrittenText>* rewritten = nullptr)
     {
-        if (breaks_)
-            return 1 + int(std::lower_bound(breaks_->begin(), breaks_->end(), offset) - breaks_->begin());
-        return GetErrorLine(text_, text_ + std::min(offset, size_));
+        return LineSource(text, size, nullptr, rewritten);
     }
+    static LineSource OfBreaks(const std::vector<uint32_t>* breaks) { return LineSource(nullptr, 0, breaks, nullptr); }
+
+    int LineOf(size_t offset) const { return LinesOf({offset}).front(); }
 
     // The lines of offsets in increasing order, counted in one walk.
     std::vector<int> LinesOf(const std::vector<size_t>& offsets) const
@@ -518,17 +526,31 @@ public:
         lines.reserve(offsets.size());
         if (breaks_) {
             for (size_t offset : offsets)
-                lines.push_back(LineOf(offset));
+                lines.push_back(1 + int(std::lower_bound(breaks_->begin(), breaks_->end(), offset) - breaks_->begin()));
             return lines;
         }
         int line = 1;
         size_t at = 0;
+        size_t next = 0; // the first rewritten stretch that does not end at or before `at`
         for (size_t offset : offsets) {
             const size_t to = std::min(offset, size_);
-            for (; at < to; ++at) {
-                const char c = text_[at];
-                if (c == '\r' || (c == '\n' && (at == 0 || text_[at - 1] != '\r')))
-                    ++line;
+            while (at < to) {
+                while (rewritten_ && next < rewritten_->size() && (*rewritten_)[next].end <= at)
+                    ++next;
+                const RewrittenText* stretch = rewritten_ && next < rewritten_->size() ? &(*rewritten_)[next] : nullptr;
+                if (stretch && stretch->begin <= at) {
+                    // Inside a stretch parsed in place: its breaks as they were.
+                    const size_t stop = std::min(to, stretch->end);
+                    const auto first = std::lower_bound(stretch->breaks.begin(), stretch->breaks.end(), at);
+                    line += int(std::lower_bound(first, stretch->breaks.end(), stop) - first);
+                    at = stop;
+                    continue;
+                }
+                for (const size_t stop = stretch ? std::min(to, stretch->begin) : to; at < stop; ++at) {
+                    const char c = text_[at];
+                    if (c == '\r' || (c == '\n' && (at == 0 || text_[at - 1] != '\r')))
+                        ++line;
+                }
             }
             lines.push_back(line);
         }
@@ -536,13 +558,15 @@ public:
     }
 
 private:
-    LineSource(const char* text, size_t size, const std::vector<uint32_t>* breaks)
-        : text_(text), size_(size), breaks_(breaks)
+    LineSource(const char* text, size_t size, const std::vector<uint32_t>* breaks,
+               const std::vector<RewrittenText>* rewritten)
+        : text_(text), size_(size), breaks_(breaks), rewritten_(rewritten)
     {
     }
     const char* text_;
     size_t size_;
     const std::vector<uint32_t>* breaks_;
+    const std::vector<RewrittenText>* rewritten_;
 };
 
 // Hands the warnings gathered to the context's list, with their lines.
@@ -741,9 +765,29 @@ struct ChildResult {
     bool unreadable = false;     // the child's text does not parse as one element
 };
 
-// Parses one child of the Movie from a copy of its text and reads its tag, with its warnings
-// going to the collector (when there is one) at their offsets in the document text. A
-// reader's exception is kept in the result; so is text that does not parse as one element.
+// Reads the tag of a child of the Movie parsed on its own from the buffer [begin, end) (its
+// text and the zero after it), which stands at `offset` in the document; the warnings go to
+// the collector (when there is one) at their offsets in the document. A reader's exception
+// is kept in the result; so is a child that did not parse as one element.
+void ReadParsedChild(const rapidxml::xml_document<char>& fragment, const char* begin, const char* end, size_t offset,
+                     Xml2SwfContext& ctx, bool readTag, warnings::Collector* collector, ChildResult& result)
+{
+    const XmlNode* node = fragment.first_node();
+    if (!node || node->type() != rapidxml::node_element || node->next_sibling()) {
+        result.unreadable = true;
+        return;
+    }
+    if (!readTag)
+        return; // only the syntax still matters
+    warnings::Scope scope(collector, begin, end, offset);
+    try {
+        result.tag = ReadTagXml(*node, ctx);
+    } catch (...) {
+        result.failure = std::current_exception();
+    }
+}
+
+// Parses one child of the Movie from a copy of its text and reads its tag.
 void ReadChild(const char* text, const Span& span, rapidxml::xml_document<char>& fragment,
                std::vector<char>& fragmentText, Xml2SwfContext& ctx, bool readTag, warnings::Collector* collector,
                ChildResult& result)
@@ -752,31 +796,134 @@ void ReadChild(const char* text, const Span& span, rapidxml::xml_document<char>&
         result.unreadable = true;
         return;
     }
-    const XmlNode* node = fragment.first_node();
-    if (!node || node->type() != rapidxml::node_element || node->next_sibling()) {
-        result.unreadable = true;
-        return;
-    }
-    if (!readTag)
-        return; // only the syntax still matters
-    warnings::Scope scope(collector, fragmentText.data(), fragmentText.data() + fragmentText.size(),
-                          size_t(span.begin - text));
-    try {
-        result.tag = ReadTagXml(*node, ctx);
-    } catch (...) {
-        result.failure = std::current_exception();
-    }
+    ReadParsedChild(fragment, fragmentText.data(), fragmentText.data() + fragmentText.size(),
+                    size_t(span.begin - text), ctx, readTag, collector, result);
 }
 
-// Reads the children of the Movie on several threads, in blocks of consecutive children
-// with a parsed tree of their own. The outcome is the sequential one: the caller looks at
-// the results in document order, and the warnings of the blocks are added to the collector
-// in block order. A child after a failed reader is only parsed.
-void ReadChildrenInParallel(const char* text, const std::vector<Span>& spans, const Xml2SwfContext& ctx,
+// Ends the text at a child's end for its own lifetime, and then puts the byte there back, so
+// that the child can be parsed where it stands.
+class TextEndedAt {
+public:
+    explicit TextEndedAt(char* end) : end_(end), kept_(*end) { *end_ = '\0'; }
+    ~TextEndedAt() { *end_ = kept_; }
+    TextEndedAt(const TextEndedAt&) = delete;
+    TextEndedAt& operator=(const TextEndedAt&) = delete;
+
+private:
+    char* end_;
+    char kept_;
+};
+
+// True when every numeric character reference (&#...; or &#x...;) in the text of a value
+// (an attribute's, or text between elements) is one the parser translates: it refuses one
+// without its ';', or beyond the last character (0x10FFFF), as a syntax error. The digits are
+// read as the parser reads them (hexadecimal letters and wrap-around included). The byte
+// after the value, a quote or '<', is neither a digit nor ';'.
+bool ReferencesTranslate(const char* value, size_t size)
+{
+    const auto& digits = rapidxml::internal::lookup_tables<0>::lookup_digits;
+    const char* end = value + size;
+    for (const char* p = value; (p = static_cast<const char*>(std::memchr(p, '&', size_t(end - p))));) {
+        if (++p == end || *p != '#')
+            continue;
+        const bool hex = ++p < end && *p == 'x';
+        if (hex)
+            ++p;
+        unsigned long code = 0;
+        for (; p < end && digits[uint8_t(*p)] != 0xFF; ++p)
+            code = code * (hex ? 16 : 10) + digits[uint8_t(*p)];
+        if (code >= 0x110000 || p == end || *p != ';')
+            return false;
+    }
+    return true;
+}
+
+// True when the parser, translating references, takes the element as it parsed without
+// translating them: the element parsed in the parser's non-destructive mode, which finds every
+// other syntax error.
+bool ReferencesOfElementTranslate(const XmlNode& element)
+{
+    for (const XmlNode* node = &element; node;) {
+        if (node->type() == rapidxml::node_element) {
+            for (const XmlAttribute* a = node->first_attribute(); a; a = a->next_attribute())
+                if (!ReferencesTranslate(a->value(), a->value_size()))
+                    return false;
+        } else if (node->type() == rapidxml::node_data && !ReferencesTranslate(node->value(), node->value_size())) {
+            return false;
+        }
+        // The next node in document order within the element.
+        if (node->type() == rapidxml::node_element && node->first_node()) {
+            node = node->first_node();
+            continue;
+        }
+        while (node != &element && !node->next_sibling())
+            node = node->parent();
+        node = node == &element ? nullptr : node->next_sibling();
+    }
+    return true;
+}
+
+// Whether a child of the Movie, [begin, end) in the document's text, parses as one element
+// where it stands; checked without changing the text.
+bool ChildParsesInPlace(char* begin, char* end, rapidxml::xml_document<char>& fragment)
+{
+    TextEndedAt ended(end);
+    fragment.clear();
+    try {
+        fragment.parse<rapidxml::parse_non_destructive>(begin);
+    } catch (const rapidxml::parse_error&) {
+        return false;
+    }
+    const XmlNode* node = fragment.first_node();
+    return node && node->type() == rapidxml::node_element && !node->next_sibling() &&
+           ReferencesOfElementTranslate(*node);
+}
+
+// Parses a child of the Movie that ChildParsesInPlace accepted where it stands in the
+// document's text, which the parser changes, and reads its tag. With a collector, the offsets
+// of the child's line breaks are noted in `rewritten` first, for the lines of its warnings.
+void ReadChildInPlace(char* text, const Span& span, rapidxml::xml_document<char>& fragment, Xml2SwfContext& ctx,
+                      warnings::Collector* collector, std::vector<RewrittenText>& rewritten, ChildResult& result)
+{
+    char* begin = text + (span.begin - text);
+    char* end = text + (span.end - text);
+    const size_t offset = size_t(begin - text);
+    if (collector) {
+        RewrittenText& stretch = rewritten.emplace_back();
+        stretch.begin = offset;
+        stretch.end = offset + size_t(end - begin);
+        stretch.breaks = LineBreaks(begin, size_t(end - begin));
+        for (uint32_t& at : stretch.breaks)
+            at += uint32_t(offset);
+    }
+    TextEndedAt ended(end);
+    fragment.clear();
+    try {
+        fragment.parse<rapidxml::parse_default>(begin);
+    } catch (const rapidxml::parse_error&) {
+        result.unreadable = true; // not after the check; the caller's reading as one tree reports it
+        return;
+    }
+    ReadParsedChild(fragment, begin, end + 1, offset, ctx, true, collector, result);
+}
+
+// Reads the children of the Movie on up to `threads` threads, in blocks of consecutive
+// children with a parsed tree of their own. The outcome is the sequential one: the caller
+// looks at the results in document order, and the warnings of the blocks are added to the
+// collector in block order. A child after a failed reader is only parsed.
+//
+// A child of at least ctx.parseInPlaceFrom bytes is a block of its own, parsed in the text
+// itself rather than a copy, on the calling thread once the others have parsed: first every
+// such child is checked without changing the text, so that while any child does not parse
+// the text is still whole for the caller's reading of it as one tree; then each is parsed
+// and read. The stretches of the text so changed are noted in `rewritten` (with a collector).
+void ReadChildrenInParallel(char* text, const std::vector<Span>& spans, const Xml2SwfContext& ctx,
                             IProgressReporter* reporter, size_t progressTotal, size_t progressBefore,
-                            unsigned threads, std::vector<ChildResult>& results, warnings::Collector* collector)
+                            unsigned threads, std::vector<ChildResult>& results, warnings::Collector* collector,
+                            std::vector<RewrittenText>& rewritten)
 {
     results.resize(spans.size());
+    const auto inPlace = [&](size_t i) { return size_t(spans[i].end - spans[i].begin) >= ctx.parseInPlaceFrom; };
     // Blocks of about a sixteenth of a thread's share of the text, so that the threads
     // finish close together however the tags' sizes vary.
     size_t textSize = 0;
@@ -785,14 +932,15 @@ void ReadChildrenInParallel(const char* text, const std::vector<Span>& spans, co
     const size_t target = std::max<size_t>(textSize / (size_t(threads) * 16), ctx.readRunBytes);
     std::vector<size_t> blockStarts;
     for (size_t i = 0, inBlock = target; i < spans.size(); ++i) {
-        if (inBlock >= target) {
+        if (inBlock >= target || inPlace(i) || (i > 0 && inPlace(i - 1))) {
             blockStarts.push_back(i);
             inBlock = 0;
         }
         inBlock += size_t(spans[i].end - spans[i].begin);
     }
     blockStarts.push_back(spans.size());
-    std::vector<std::optional<warnings::Collector>> blockWarnings(blockStarts.size() - 1);
+    const size_t blocks = blockStarts.size() - 1;
+    std::vector<std::optional<warnings::Collector>> blockWarnings(blocks);
 
     std::atomic<size_t> firstFailure{std::numeric_limits<size_t>::max()};
     std::atomic<bool> unreadable{false};
@@ -801,12 +949,25 @@ void ReadChildrenInParallel(const char* text, const std::vector<Span>& spans, co
     if (reporter)
         while (done < progressBefore)
             reporter->OnProgress(double(++done) / double(progressTotal));
-    ParallelFor(blockStarts.size() - 1, threads, [&](size_t block) {
+    // What a child's reading leaves for the children after it: the earliest failure, or progress.
+    const auto childRead = [&](size_t i, const ChildResult& result) {
+        if (result.failure) {
+            size_t seen = firstFailure.load(std::memory_order_relaxed);
+            while (i < seen && !firstFailure.compare_exchange_weak(seen, i, std::memory_order_relaxed)) {
+            }
+        } else if (reporter) {
+            std::lock_guard<std::mutex> lock(progressMutex);
+            reporter->OnProgress(double(++done) / double(progressTotal));
+        }
+    };
+    ParallelFor(blocks, threads, [&](size_t block) {
+        if (collector)
+            blockWarnings[block].emplace(collector->Limit());
+        if (inPlace(blockStarts[block]))
+            return; // read after the others
         Xml2SwfContext local = ctx;
         rapidxml::xml_document<char> fragment;
         std::vector<char> fragmentText;
-        if (collector)
-            blockWarnings[block].emplace(collector->Limit());
         warnings::Collector* blockCollector = collector ? &*blockWarnings[block] : nullptr;
         for (size_t i = blockStarts[block]; i < blockStarts[block + 1]; ++i) {
             if (unreadable.load(std::memory_order_relaxed))
@@ -818,16 +979,31 @@ void ReadChildrenInParallel(const char* text, const std::vector<Span>& spans, co
                 unreadable.store(true, std::memory_order_relaxed);
                 return;
             }
-            if (result.failure) {
-                size_t seen = firstFailure.load(std::memory_order_relaxed);
-                while (i < seen && !firstFailure.compare_exchange_weak(seen, i, std::memory_order_relaxed)) {
-                }
-            } else if (reporter) {
-                std::lock_guard<std::mutex> lock(progressMutex);
-                reporter->OnProgress(double(++done) / double(progressTotal));
-            }
+            childRead(i, result);
         }
     });
+
+    rapidxml::xml_document<char> fragment;
+    for (size_t block = 0; block < blocks && !unreadable; ++block) {
+        const size_t i = blockStarts[block];
+        if (inPlace(i) && !ChildParsesInPlace(text + (spans[i].begin - text), text + (spans[i].end - text), fragment)) {
+            results[i].unreadable = true;
+            unreadable = true;
+        }
+    }
+    for (size_t block = 0; block < blocks && !unreadable; ++block) {
+        const size_t i = blockStarts[block];
+        if (!inPlace(i) || i >= firstFailure)
+            continue; // after a failed reader only the syntax mattered
+        Xml2SwfContext local = ctx;
+        ReadChildInPlace(text, spans[i], fragment, local, collector ? &*blockWarnings[block] : nullptr, rewritten,
+                         results[i]);
+        if (results[i].unreadable)
+            unreadable = true;
+        else
+            childRead(i, results[i]);
+    }
+
     if (collector)
         for (std::optional<warnings::Collector>& block : blockWarnings)
             if (block)
@@ -836,16 +1012,19 @@ void ReadChildrenInParallel(const char* text, const std::vector<Span>& spans, co
 
 // Reads the Movie element's children one at a time, each parsed from a copy of its own text
 // into a tree of its own, so that a large document never becomes one large tree. The rest of
-// the document, with a placeholder element for each child, is parsed first. The text itself
-// is left as it was. False when the division does not hold -- a syntax error anywhere, or a
-// document that the scan saw otherwise than the parser does -- and the caller then reads the
-// text as one tree, which gives exactly the result (and the error) of the parser. An
-// exception of a tag reader is passed on once the rest of the document has parsed. A large
-// document has its children read on several threads. Warnings go to the collector (when
-// there is one) at their offsets in the text.
-bool ReadDividedDocument(const char* text, size_t size, const NestingScan& scan, Xml2SwfContext& ctx,
+// the document, with a placeholder element for each child, is parsed first. False when the
+// division does not hold -- a syntax error anywhere, or a document that the scan saw
+// otherwise than the parser does -- and the caller then reads the text as one tree, which
+// gives exactly the result (and the error) of the parser: the text is then still as it was.
+// A child too large to be copied (ctx.parseInPlaceFrom) is parsed in the text itself once
+// every other child has parsed; the stretches so changed are noted in `rewritten` when
+// there is a collector. An exception of a tag reader is passed on once the rest of the
+// document has parsed. A large document, or one with a child parsed in place, has its
+// children read in blocks, on several threads when there are. Warnings go to the collector
+// (when there is one) at their offsets in the text.
+bool ReadDividedDocument(char* text, size_t size, const NestingScan& scan, Xml2SwfContext& ctx,
                          IProgressReporter* reporter, MovieDocument& out, bool& noMovie, XmlErrorInfo& error,
-                         warnings::Collector* collector)
+                         warnings::Collector* collector, std::vector<RewrittenText>& rewritten)
 {
     static constexpr std::string_view kPlaceholder = "<_/>";
     std::vector<char> outlineText;
@@ -861,7 +1040,7 @@ bool ReadDividedDocument(const char* text, size_t size, const NestingScan& scan,
         outlineText.insert(outlineText.end(), kPlaceholder.begin(), kPlaceholder.end());
         at = child.end;
     }
-    outlineText.insert(outlineText.end(), at, text + size);
+    outlineText.insert(outlineText.end(), at, static_cast<const char*>(text + size));
     outlineText.push_back('\0');
     rapidxml::xml_document<char> outline;
     try {
@@ -897,13 +1076,17 @@ bool ReadDividedDocument(const char* text, size_t size, const NestingScan& scan,
         out.header = ReadMovieHeader(*root);
     }
 
-    const unsigned threads = std::min<size_t>(ctx.readThreads, scan.movieChildren.size());
-    if (threads > 1 && size >= ctx.parallelReadAbove) {
+    const unsigned threads = std::max<size_t>(1, std::min<size_t>(ctx.readThreads, scan.movieChildren.size()));
+    const bool inPlace = std::any_of(scan.movieChildren.begin(), scan.movieChildren.end(), [&](const Span& child) {
+        return size_t(child.end - child.begin) >= ctx.parseInPlaceFrom;
+    });
+    if ((threads > 1 && size >= ctx.parallelReadAbove) || inPlace) {
         // The other children (text between the elements) hold no tag; they count for the
         // progress before the elements do.
         size_t others = count - elements;
         std::vector<ChildResult> results;
-        ReadChildrenInParallel(text, scan.movieChildren, ctx, reporter, count, others, threads, results, collector);
+        ReadChildrenInParallel(text, scan.movieChildren, ctx, reporter, count, others, threads, results, collector,
+                               rewritten);
         for (const ChildResult& result : results)
             if (result.unreadable)
                 return false;
@@ -983,9 +1166,11 @@ DocumentResult ReadDocument(char* text, Xml2SwfContext& ctx, IProgressReporter* 
         std::optional<warnings::Collector> collector;
         if (ctx.warnings)
             collector.emplace(ctx.warnings->Limit());
+        std::vector<RewrittenText> rewritten;
         if (ReadDividedDocument(text, size, scan, ctx, reporter, out, noMovie, error,
-                                collector ? &*collector : nullptr)) {
-            DeliverWarnings(collector ? &*collector : nullptr, LineSource::OfText(text, size), ctx.warnings);
+                                collector ? &*collector : nullptr, rewritten)) {
+            DeliverWarnings(collector ? &*collector : nullptr, LineSource::OfText(text, size, &rewritten),
+                            ctx.warnings);
             return noMovie ? DocumentResult::kNoMovie : DocumentResult::kRead;
         }
         out = MovieDocument();

@@ -75,6 +75,12 @@ public:
     size_t parallelReadAbove = kParallelReadAbove;
     size_t readRunBytes = 64 << 10;
     unsigned readThreads = libswf::HardwareThreads();
+    // A child of the Movie of at least parseInPlaceFrom bytes of text is parsed in the
+    // document's own text instead of a copy of it (once every other child has parsed, so that
+    // a syntax error still finds the text as it was), whatever the document's size or the
+    // number of threads.
+    static constexpr size_t kParseInPlaceFrom = 64 << 20;
+    size_t parseInPlaceFrom = kParseInPlaceFrom;
 
 private:
     // The maps are built once and shared by every context.

@@ -243,21 +243,39 @@ std::string RawTextOf(const XmlNode* node)
 bool ReadBase64Payload(const XmlNode* element, SwfVector<unsigned char>& bytes)
 {
     std::string_view text = FirstChildText(element);
-    std::vector<unsigned char> decoded;
+    const size_t bound = Base64DecodedBound(text.size());
+    // A large payload is decoded straight into the array that keeps it, so that it is never
+    // held twice; a small one is decoded aside and copied, so that the array holds no more
+    // than its bytes (the room the line breaks and indentation would leave unused).
+    constexpr size_t kDecodeInPlaceFrom = 1 << 20;
+    SwfVector<unsigned char> decoded;
+    std::vector<unsigned char> aside;
+    unsigned char* out = nullptr;
+    if (bound >= kDecodeInPlaceFrom && bound <= std::numeric_limits<uint32_t>::max()) {
+        decoded.Reserve(uint32_t(bound));
+        out = decoded.GetItems();
+    } else {
+        aside.resize(bound);
+        out = aside.data();
+    }
+    size_t written = 0;
     size_t stop = 0;
-    if (!Base64Decode(text, decoded, &stop) && warnings::Wanted()) {
+    if (!Base64DecodeTo(text, out, &written, &stop) && warnings::Wanted()) {
         // The bytes before the character are kept: data cut short is more use than none.
         std::string message = "base64 data of <" + warnings::Quote(NameOf(*element)) + "> stops at \"" +
                               warnings::Quote(text.substr(stop, CharacterLength(text[stop]))) + "\"; ";
-        message += decoded.empty() ? std::string("nothing before it is read")
-                                   : "the " + std::to_string(decoded.size()) + " bytes before it are read";
+        message += written == 0 ? std::string("nothing before it is read")
+                                : "the " + std::to_string(written) + " bytes before it are read";
         warnings::At(text.data() + stop, std::move(message));
     }
-    if (decoded.empty())
+    if (written == 0 || written > std::numeric_limits<uint32_t>::max())
         return false;
-    if (decoded.size() > std::numeric_limits<uint32_t>::max())
-        return false;
-    bytes.Assign(decoded.data(), uint32_t(decoded.size()), kCopy);
+    if (out == aside.data()) {
+        bytes.Assign(out, uint32_t(written), kCopy);
+    } else {
+        decoded.SetCount(uint32_t(written));
+        bytes = std::move(decoded);
+    }
     return true;
 }
 

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "SwfOutputStream.h"
 #include "TestSupport.h"
+#include "TextCodecs.h"
 #include "Xml2Swf.h"
 
 using namespace libswf;
@@ -126,6 +128,43 @@ TEST(XmlWarnings, EachValueThatDoesNotReadOrFitIsReportedOnItsLine)
         // The movie is the one read without warnings.
         EXPECT_TRUE(Read(text, false).bytes == with.bytes) << c.tag;
     }
+}
+
+// A payload of megabytes is decoded another way than a small one (into the array that keeps
+// it): the same bytes come out, whole or cut short by a foreign character.
+TEST(XmlWarnings, ALargePayloadReadsWholeOrUpToWhereItStops)
+{
+    std::vector<unsigned char> payload(3 << 20);
+    for (size_t i = 0; i < payload.size(); ++i)
+        payload[i] = static_cast<unsigned char>(i * 2654435761u >> 13);
+    std::string text = Base64Encode(payload.data(), payload.size());
+    FormatBase64Block(text, 2); // lines and indentation, as the writer gives them
+    const auto contains = [](const std::vector<unsigned char>& movie, const unsigned char* data, size_t n) {
+        return std::search(movie.begin(), movie.end(), data, data + n) != movie.end();
+    };
+
+    Reading whole = Read(Movie("<DefineBinaryData CharacterId=\"1\"><Data>" + text + "</Data></DefineBinaryData>\n"));
+    ASSERT_TRUE(whole.ok);
+    EXPECT_EQ(whole.warnings, std::vector<std::string>{});
+    EXPECT_TRUE(contains(whole.bytes, payload.data(), payload.size()));
+    EXPECT_LT(whole.bytes.size(), payload.size() + 64);
+
+    // A foreign character after 2 MiB of the bytes' characters, counted past the line breaks.
+    const size_t keep = 2 << 20;
+    size_t at = 0;
+    for (size_t characters = 0; characters < keep / 3 * 4; ++at)
+        if (text[at] != ' ' && text[at] != '\n')
+            ++characters;
+    text.insert(at, "*");
+    Reading cut = Read(Movie("<DefineBinaryData CharacterId=\"1\"><Data>" + text + "</Data></DefineBinaryData>\n"));
+    ASSERT_TRUE(cut.ok);
+    const size_t kept = keep / 3 * 3;
+    const auto line = 2 + std::count(text.begin(), text.begin() + long(at), '\n');
+    EXPECT_EQ(cut.warnings, std::vector<std::string>{std::to_string(line) + ": base64 data of <Data> stops at \"*\"; the " +
+                                                     std::to_string(kept) + " bytes before it are read"});
+    EXPECT_TRUE(contains(cut.bytes, payload.data(), kept));
+    EXPECT_FALSE(contains(cut.bytes, payload.data(), kept + 1));
+    EXPECT_LT(cut.bytes.size(), kept + 64);
 }
 
 TEST(XmlWarnings, TheMovieHeader)
