@@ -6,7 +6,7 @@
 namespace xml2swf {
 namespace warnings {
 
-__thread Scope* detail::tScope = nullptr;
+thread_local constinit Scope* detail::tScope = nullptr;
 
 namespace {
 
@@ -75,30 +75,33 @@ struct Access {
     }
 };
 
+namespace {
+
+// Document order: by offset, then by order of report.
+bool Earlier(const Collector::Entry& a, const Collector::Entry& b)
+{
+    return std::tie(a.offset, a.sequence) < std::tie(b.offset, b.sequence);
+}
+
+} // namespace
+
 bool Collector::Keeps(size_t offset) const
 {
-    if (entries_.size() < limit_)
-        return true;
-    for (const Entry& e : entries_)
-        if (e.offset > offset)
-            return true;
-    return false;
+    return entries_.size() < limit_ || (!entries_.empty() && entries_.front().offset > offset);
 }
 
 void Collector::Add(size_t offset, std::string message)
 {
     ++count_;
-    Entry entry{offset, sequence_++, std::move(message)};
-    if (entries_.size() < limit_) {
-        entries_.push_back(std::move(entry));
+    if (!Keeps(offset))
         return;
+    // Full: the entry replaces the latest one in document order, which it comes before.
+    if (entries_.size() >= limit_) {
+        std::pop_heap(entries_.begin(), entries_.end(), Earlier);
+        entries_.pop_back();
     }
-    // Full: the entry replaces the latest one in document order when it comes before it.
-    auto latest = std::max_element(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-        return std::tie(a.offset, a.sequence) < std::tie(b.offset, b.sequence);
-    });
-    if (latest != entries_.end() && latest->offset > offset)
-        *latest = std::move(entry);
+    entries_.push_back(Entry{offset, sequence_++, std::move(message)});
+    std::push_heap(entries_.begin(), entries_.end(), Earlier);
 }
 
 void Collector::Append(Collector&& later)
@@ -110,6 +113,7 @@ void Collector::Append(Collector&& later)
             break;
         e.sequence = sequence_++;
         entries_.push_back(std::move(e));
+        std::push_heap(entries_.begin(), entries_.end(), Earlier);
     }
     later.count_ = 0;
 }
@@ -118,9 +122,7 @@ std::vector<Collector::Entry> Collector::TakeSorted()
 {
     std::vector<Entry> entries;
     entries.swap(entries_);
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return std::tie(a.offset, a.sequence) < std::tie(b.offset, b.sequence);
-    });
+    std::sort_heap(entries.begin(), entries.end(), Earlier);
     return entries;
 }
 
@@ -210,18 +212,6 @@ void Element(const rapidxml::xml_node<char>& element, std::string_view text)
     std::string message = "<" + Quote({element.name(), element.name_size()}) + "> ";
     message += text;
     Access::Add(offset, std::move(message));
-}
-
-void UnknownAttribute(std::string_view value, const rapidxml::xml_node<char>& element)
-{
-    if (!Wanted() || value.data() == nullptr)
-        return;
-    std::string_view name = Access::AttributeNameBefore(value.data());
-    size_t offset;
-    if (name.empty() || !Access::Take(name.data(), offset))
-        return;
-    Access::Add(offset, "unknown attribute " + Quote(name) + " of <" + Quote({element.name(), element.name_size()}) +
-                            ">; ignored");
 }
 
 std::string Quote(std::string_view text, size_t limit)

@@ -81,6 +81,8 @@ public:
     size_t Limit() const { return limit_; }
 
 private:
+    // A heap whose front is the latest kept warning in document order: the one that an
+    // earlier warning replaces once the list is full.
     std::vector<Entry> entries_;
     size_t count_ = 0;
     size_t limit_;
@@ -109,7 +111,7 @@ private:
 
 namespace detail {
 // The innermost scope open on this thread (a plain thread-local pointer, read inline).
-extern __thread Scope* tScope;
+extern thread_local constinit Scope* tScope;
 } // namespace detail
 
 // True when a scope is open on this thread.
@@ -131,8 +133,6 @@ void Element(const rapidxml::xml_node<char>& element, std::string_view text);
 // An element or attribute that the reader skips where the dialect knows a fixed set of names.
 void UnknownElement(const rapidxml::xml_node<char>& element, const rapidxml::xml_node<char>* parent);
 void UnknownAttribute(const rapidxml::xml_attribute<char>& attribute, const rapidxml::xml_node<char>& element);
-// The same for the attribute whose value this is.
-void UnknownAttribute(std::string_view value, const rapidxml::xml_node<char>& element);
 
 // Text from the document as a message shows it: at most `limit` bytes, control characters
 // escaped so that a hostile document cannot drive the terminal.
