@@ -302,7 +302,7 @@ std::string FormatHex(int32_t value)
     return std::string(buffer, result.ptr);
 }
 
-uint32_t ParseColorText(std::string_view text)
+uint32_t ParseColorText(std::string_view text, bool* whole)
 {
     // Read the way a hexadecimal stream extraction of an unsigned 32-bit integer reads, and
     // accept the value only when the whole text was used.
@@ -340,13 +340,16 @@ uint32_t ParseColorText(std::string_view text)
             value &= 0xFFFFFFFFu; // keeps the shift defined; the text is refused anyway
         }
     }
-    if (!digits || overflow || i != rest.size())
+    const bool read = digits && !overflow && i == rest.size();
+    if (whole)
+        *whole = read;
+    if (!read)
         return 0;
     uint32_t result = static_cast<uint32_t>(value);
     return negative ? 0u - result : result;
 }
 
-uint8_t ParseByteText(std::string_view text)
+uint8_t ParseByteText(std::string_view text, ByteText* kind)
 {
     size_t i = 0;
     while (i < text.size() && IsStreamSpace(text[i]))
@@ -354,17 +357,23 @@ uint8_t ParseByteText(std::string_view text)
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+'))
         negative = text[i++] == '-';
-    if (i == text.size() || text[i] < '0' || text[i] > '9')
+    const size_t first = i;
+    // Past the 32-bit range the magnitude stops growing: it reads as 0 either way.
+    constexpr uint64_t kBeyond = uint64_t(std::numeric_limits<int32_t>::max()) + 2;
+    uint64_t magnitude = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        magnitude = std::min(magnitude * 10 + uint64_t(text[i] - '0'), kBeyond);
+    if (i == first) {
+        if (kind)
+            *kind = ByteText::kNotANumber;
         return 0;
-    int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > int64_t(std::numeric_limits<int32_t>::max()) + 1)
-            return 0;
     }
-    if (negative)
-        value = -value;
-    if (value > std::numeric_limits<int32_t>::max())
+    if (kind)
+        *kind = i != text.size()                          ? ByteText::kMoreThanANumber
+                : magnitude > 255 || (negative && magnitude) ? ByteText::kOutOfRange
+                                                             : ByteText::kByte;
+    const int64_t value = negative ? -int64_t(magnitude) : int64_t(magnitude);
+    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
         return 0;
     return static_cast<uint8_t>(static_cast<uint32_t>(value) & 0xFF);
 }

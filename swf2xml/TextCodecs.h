@@ -41,12 +41,16 @@ void StripBlanks(std::string& text);
 // The value's 32-bit pattern in lowercase hexadecimal, no prefix, no leading zeros.
 std::string FormatHex(int32_t value);
 // Removes every "#" and reads the rest whole as one unsigned 32-bit hexadecimal number
-// (leading white space, an optional sign and an optional "0x" allowed); 0 when it cannot.
-uint32_t ParseColorText(std::string_view text);
+// (leading white space, an optional sign and an optional "0x" allowed); 0 when it cannot,
+// and then *whole (when given) is false.
+uint32_t ParseColorText(std::string_view text, bool* whole = nullptr);
+// How a text read as a byte: a number from 0 to 255 and nothing else, or what it was not.
+enum class ByteText { kByte, kNotANumber, kMoreThanANumber, kOutOfRange };
 // Reads a signed 32-bit decimal number from the start of the text (leading white space and
 // a sign allowed, anything after the digits ignored) and gives its low 8 bits. A text that
-// does not start with a number, or a number outside the 32-bit range, gives 0.
-uint8_t ParseByteText(std::string_view text);
+// does not start with a number, or a number outside the 32-bit range, gives 0. *kind (when
+// given) says how the text read.
+uint8_t ParseByteText(std::string_view text, ByteText* kind = nullptr);
 
 // Numbers as attribute text: general notation with 9 (float) or 17 (double) significant
 // digits, trailing zeros dropped, an exponent of at least three digits ("1e+010").

@@ -112,46 +112,25 @@ uint8_t ReadByteText(std::string_view text)
         if (plain && number <= 255)
             return uint8_t(number);
     }
-    const uint8_t value = ParseByteText(text);
-    if (!warnings::Wanted())
-        return value;
+    ByteText kind = ByteText::kByte;
+    const uint8_t value = ParseByteText(text, &kind);
     // A number with blanks before it, a sign or leading zeros still reads as written.
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
-        ++i;
-    const bool negative = i < text.size() && text[i] == '-';
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        ++i;
-    const size_t first = i;
-    uint64_t magnitude = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        magnitude = std::min<uint64_t>(magnitude * 10 + uint64_t(text[i] - '0'), 1000);
-    const char* problem = nullptr;
-    if (i == first)
-        problem = "is not a number";
-    else if (i != text.size())
-        problem = "has more than a number";
-    else if (magnitude > 255 || (negative && magnitude != 0))
-        problem = "does not fit a byte";
-    if (problem)
+    const char* problem = kind == ByteText::kNotANumber        ? "is not a number"
+                          : kind == ByteText::kMoreThanANumber ? "has more than a number"
+                          : kind == ByteText::kOutOfRange      ? "does not fit a byte"
+                                                               : nullptr;
+    if (problem && warnings::Wanted())
         warnings::Value(text, problem, std::to_string(value));
     return value;
 }
 
 uint32_t ReadColorText(std::string_view text)
 {
-    const uint32_t value = ParseColorText(text);
-    if (value == 0 && warnings::Wanted()) {
-        // 0 is also the colour of a text that reads: only one that does not is reported.
-        std::string_view rest = text;
-        while (!rest.empty() && rest.front() == '#')
-            rest.remove_prefix(1);
-        bool zero = !rest.empty() && rest.find_first_not_of("0") == std::string_view::npos;
-        if (rest.size() > 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X'))
-            zero = rest.find_first_not_of('0', 2) == std::string_view::npos;
-        if (!zero)
-            warnings::Value(text, "is not a colour", "0");
-    }
+    // 0 is also the colour of a text that reads: only one that does not is reported.
+    bool whole = true;
+    const uint32_t value = ParseColorText(text, &whole);
+    if (!whole && warnings::Wanted())
+        warnings::Value(text, "is not a colour", "0");
     return value;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,21 @@ TEST(ParseColorText, WholeTextAsOneHexadecimalNumber)
     EXPECT_EQ(ParseColorText(FormatHex(0x12abcdef)), 0x12abcdefu);
 }
 
+// Whether the whole text read, which the XML reader's warnings go by: a text that reads as
+// 0 is quiet, one that does not read is reported.
+TEST(ParseColorText, SaysWhetherTheWholeTextRead)
+{
+    const std::pair<std::string, bool> cases[] = {
+        {"ff", true}, {" 0", true}, {"+0", true}, {"00#00", true}, {"\v#0", true},
+        {"10 ", false}, {"", false}, {"0x", false}, {"100000000", false},
+    };
+    for (const auto& [text, whole] : cases) {
+        bool read = !whole;
+        ParseColorText(text, &read);
+        EXPECT_EQ(read, whole) << '"' << text << '"';
+    }
+}
+
 TEST(ParseByteText, LowEightBitsOfTheLeadingDecimalNumber)
 {
     struct Case {
@@ -247,4 +263,28 @@ TEST(ParseByteText, LowEightBitsOfTheLeadingDecimalNumber)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseByteText(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(ParseByteText, SaysHowTheTextRead)
+{
+    const std::pair<std::string, ByteText> cases[] = {
+        {"255", ByteText::kByte},
+        {" +7", ByteText::kByte},
+        {"\v7", ByteText::kByte}, // every blank a stream skips
+        {"007", ByteText::kByte},
+        {"-0", ByteText::kByte},
+        {"", ByteText::kNotANumber},
+        {"- 5", ByteText::kNotANumber},
+        {"0x10", ByteText::kMoreThanANumber},
+        {"1.9", ByteText::kMoreThanANumber},
+        {"99999999999x", ByteText::kMoreThanANumber},
+        {"256", ByteText::kOutOfRange},
+        {"-1", ByteText::kOutOfRange},
+        {"99999999999", ByteText::kOutOfRange},
+    };
+    for (const auto& [text, kind] : cases) {
+        ByteText read = ByteText::kByte;
+        ParseByteText(text, &read);
+        EXPECT_EQ(int(read), int(kind)) << '"' << text << '"';
+    }
 }
