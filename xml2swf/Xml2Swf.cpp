@@ -589,13 +589,17 @@ void DeliverWarnings(warnings::Collector* collector, const LineSource& lines, Xm
 
 // Parses the text in place; on a syntax error fills the error record and returns false.
 // The error's line is counted on the text as it was before the parser wrote into it; the
-// offsets of its line breaks are left in breaks for the lines of warnings.
-bool Parse(rapidxml::xml_document<char>& document, char* text, XmlErrorInfo& error, std::vector<uint32_t>& breaks)
+// offsets of its line breaks are left in breaks for the lines of warnings, and the text's
+// length (before the parser wrote its terminators) in *textSize when asked for.
+bool Parse(rapidxml::xml_document<char>& document, char* text, XmlErrorInfo& error, std::vector<uint32_t>& breaks,
+           size_t* textSize = nullptr)
 {
     error.Reset();
     if (!text)
         return false;
-    size_t size = std::strlen(text);
+    const size_t size = std::strlen(text);
+    if (textSize)
+        *textSize = size;
     if (size > std::numeric_limits<uint32_t>::max()) {
         error.message = "the document is larger than 4 GiB";
         return false;
@@ -723,8 +727,8 @@ DocumentResult ReadWholeDocument(char* text, Xml2SwfContext& ctx, IProgressRepor
 {
     rapidxml::xml_document<char> document;
     std::vector<uint32_t> breaks;
-    const size_t size = text ? std::strlen(text) : 0; // before the parser writes terminators into it
-    if (!Parse(document, text, error, breaks))
+    size_t size = 0;
+    if (!Parse(document, text, error, breaks, &size))
         return DocumentResult::kInvalid;
     const LineSource lines = LineSource::OfBreaks(&breaks);
     const XmlNode* root = FindMovie(document);
@@ -1240,8 +1244,8 @@ bool ConvertXmlToTag(char* text, SwfTagPtr& tag, Xml2SwfContext& ctx, XmlErrorIn
         ctx.warnings->Clear();
     rapidxml::xml_document<char> document;
     std::vector<uint32_t> breaks;
-    const size_t size = text ? std::strlen(text) : 0; // before the parser writes terminators into it
-    if (!Parse(document, text, error, breaks))
+    size_t size = 0;
+    if (!Parse(document, text, error, breaks, &size))
         return false;
     const LineSource lines = LineSource::OfBreaks(&breaks);
     const XmlNode* first = document.first_node();
