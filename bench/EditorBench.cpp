@@ -24,11 +24,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <malloc.h>
-#include <sys/resource.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -241,9 +241,14 @@ ConverterRun ConverterInProcessOfItsOwn(const QString& path)
 int ConverterOnce(const char* path)
 {
     const ConverterRun run = RunConverter(path);
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("%.6f %.6f %zu %.1f\n", run.load, run.toXml, run.xmlBytes, double(usage.ru_maxrss) / 1e3);
+    // The high-water mark of this process's memory since it began (the resource usage's
+    // maximum would carry over what the benchmark held when it started this one).
+    double peakKb = 0;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            peakKb = std::strtod(line.c_str() + 6, nullptr);
+    std::printf("%.6f %.6f %zu %.1f\n", run.load, run.toXml, run.xmlBytes, peakKb * 1024 / 1e6);
     return 0;
 }
 
