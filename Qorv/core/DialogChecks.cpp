@@ -81,22 +81,42 @@ std::optional<float> ParseFrameRate(QStringView text)
 
 int CheckMovieSettings(const MovieSettingsTexts& texts, DocumentHeader& header)
 {
-    const std::optional<unsigned> version = ParseDialogUnsigned(texts.version);
-    if (!version || *version == 0 || *version > 10)
-        return kControlVersion;
-    const std::optional<unsigned> width = ParseDialogUnsigned(texts.width);
-    if (!width || *width > static_cast<unsigned>(std::numeric_limits<int>::max()))
-        return kControlWidth;
-    const std::optional<unsigned> height = ParseDialogUnsigned(texts.height);
-    if (!height || *height > static_cast<unsigned>(std::numeric_limits<int>::max()))
-        return kControlHeight;
-    const std::optional<float> frameRate = ParseFrameRate(texts.frameRate);
-    if (!frameRate)
-        return kControlFrameRate;
-    header.version = static_cast<int>(*version);
-    header.width = static_cast<int>(*width);
-    header.height = static_cast<int>(*height);
-    header.frameRate = *frameRate;
+    // A field whose text is still the one the dialog started with keeps the header's value as
+    // it is: the texts are rounded (a frame rate shows 4 digits), the values are not.
+    const MovieSettingsTexts shown = MovieSettingsFromHeader(header);
+    int newVersion = header.version;
+    if (texts.version != shown.version) {
+        const std::optional<unsigned> version = ParseDialogUnsigned(texts.version);
+        // The movie's own version passes too, so a movie newer than the range can keep it.
+        if (!version || ((*version == 0 || *version > 10) && *version != static_cast<unsigned>(header.version)))
+            return kControlVersion;
+        newVersion = static_cast<int>(*version);
+    }
+    int newWidth = header.width;
+    if (texts.width != shown.width) {
+        const std::optional<unsigned> width = ParseDialogUnsigned(texts.width);
+        if (!width || *width > static_cast<unsigned>(std::numeric_limits<int>::max()))
+            return kControlWidth;
+        newWidth = static_cast<int>(*width);
+    }
+    int newHeight = header.height;
+    if (texts.height != shown.height) {
+        const std::optional<unsigned> height = ParseDialogUnsigned(texts.height);
+        if (!height || *height > static_cast<unsigned>(std::numeric_limits<int>::max()))
+            return kControlHeight;
+        newHeight = static_cast<int>(*height);
+    }
+    float newFrameRate = header.frameRate;
+    if (texts.frameRate != shown.frameRate) {
+        const std::optional<float> frameRate = ParseFrameRate(texts.frameRate);
+        if (!frameRate)
+            return kControlFrameRate;
+        newFrameRate = *frameRate;
+    }
+    header.version = newVersion;
+    header.width = newWidth;
+    header.height = newHeight;
+    header.frameRate = newFrameRate;
     header.compressed = texts.compressed;
     return 0;
 }

@@ -30,9 +30,11 @@ struct MovieSettingsTexts {
 // The texts the dialog starts with: decimal integers and the frame rate with 4 digits.
 MovieSettingsTexts MovieSettingsFromHeader(const DocumentHeader& header);
 
-// Reads the fields in order and stops at the first bad one: the version must be 1..10, width
-// and height unsigned numbers, the frame rate a decimal number ("." as its point) with nothing
-// but blanks around it. Returns the control id of the bad field, or 0 with header filled.
+// Reads the fields in order and stops at the first bad one: the version must be 1..10 or the
+// header's own, width and height unsigned numbers, the frame rate a decimal number ("." as its
+// point) with nothing but blanks around it. A field whose text is still the one
+// MovieSettingsFromHeader made keeps the header's value exactly. Returns the control id of the
+// bad field (header unchanged), or 0 with header filled.
 int CheckMovieSettings(const MovieSettingsTexts& texts, DocumentHeader& header);
 
 // An unsigned decimal number of 32 bits with optional blanks around it; empty otherwise.

@@ -75,8 +75,12 @@ std::vector<RecentMenuItem> FilesRecentList::MenuItems(const QString& placeholde
         return items;
     }
     int k = 1;
-    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it, ++k)
-        items.push_back({kFirstRecentId + k - 1, QStringLiteral("&%1 %2").arg(k).arg(*it), true});
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it, ++k) {
+        // An '&' of the path is shown as itself, not taken as a shortcut letter.
+        QString path = *it;
+        path.replace(u'&', QStringLiteral("&&"));
+        items.push_back({kFirstRecentId + k - 1, QStringLiteral("&%1 %2").arg(QString::number(k), path), true});
+    }
     return items;
 }
 

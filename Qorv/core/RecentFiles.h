@@ -49,7 +49,8 @@ public:
 
     // The entries, newest first.
     std::vector<QString> Entries() const;
-    // The menu: "&1 path" (id 57616), "&2 path", ...; without entries the greyed placeholder.
+    // The menu: "&1 path" (id 57616), "&2 path", ..., an '&' of a path doubled so that the menu
+    // shows it; without entries the greyed placeholder.
     std::vector<RecentMenuItem> MenuItems(const QString& placeholder) const;
 
     // Reads the list; a missing group or a count that is not a number leaves it as it is. The

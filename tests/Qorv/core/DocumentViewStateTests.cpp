@@ -176,6 +176,52 @@ TEST(MovieSettings, FieldsAreCheckedInOrderAndNothingChangesUntilAllAreGood)
     EXPECT_EQ(start.width, QStringLiteral("1920"));
 }
 
+// The dialog shows rounded texts (23.9765625 as 23.98); a field left as shown keeps the
+// movie's value exactly, and the movie's own version passes even past the range.
+TEST(MovieSettings, FieldsLeftAsShownKeepTheMovieValues)
+{
+    const DocumentHeader movie{11, 1920, 1080, 23.9765625f, true};
+    const MovieSettingsTexts shown = MovieSettingsFromHeader(movie);
+    ASSERT_EQ(shown.frameRate, QStringLiteral("23.98"));
+
+    struct Case {
+        const char* what;
+        MovieSettingsTexts texts;
+        int badControl;
+        DocumentHeader expected;
+    };
+    auto with = [&](auto change) {
+        MovieSettingsTexts texts = shown;
+        change(texts);
+        return texts;
+    };
+    const Case cases[] = {
+        {"nothing changed", shown, 0, movie},
+        {"only the size", with([](auto& t) { t.width = QStringLiteral("800"); }), 0, {11, 800, 1080, 23.9765625f, true}},
+        {"the own version with blanks", with([](auto& t) { t.version = QStringLiteral(" 11 "); }), 0, movie},
+        {"another version past the range", with([](auto& t) { t.version = QStringLiteral("12"); }), kControlVersion, movie},
+        {"a version in the range", with([](auto& t) { t.version = QStringLiteral("9"); }), 0, {9, 1920, 1080, 23.9765625f, true}},
+        {"the rate retyped as shown", with([](auto& t) { t.frameRate = QStringLiteral("23.98 "); }), 0,
+         {11, 1920, 1080, 23.98f, true}},
+        {"a bad rate after a good size",
+         with([](auto& t) {
+             t.height = QStringLiteral("600");
+             t.frameRate = QStringLiteral("fast");
+         }),
+         kControlFrameRate, movie},
+        {"compression off", with([](auto& t) { t.compressed = false; }), 0, {11, 1920, 1080, 23.9765625f, false}},
+    };
+    for (const Case& c : cases) {
+        DocumentHeader header = movie;
+        EXPECT_EQ(CheckMovieSettings(c.texts, header), c.badControl) << c.what;
+        EXPECT_EQ(header.version, c.expected.version) << c.what;
+        EXPECT_EQ(header.width, c.expected.width) << c.what;
+        EXPECT_EQ(header.height, c.expected.height) << c.what;
+        EXPECT_EQ(header.frameRate, c.expected.frameRate) << c.what; // exactly, not nearly
+        EXPECT_EQ(header.compressed, c.expected.compressed) << c.what;
+    }
+}
+
 TEST(MacroCommand, RunsInOrderStopsAtAFailureAndUndoesLastFirst)
 {
     struct Step : guicommand::ICommand {

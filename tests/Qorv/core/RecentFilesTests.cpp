@@ -98,6 +98,12 @@ TEST_F(RecentFilesTest, AddMoveAndRemoveKeepTheNewestFirst)
     EXPECT_EQ(menu[0].text, QStringLiteral("&1 /c"));
     EXPECT_EQ(menu[1].id, kFirstRecentId + 1);
     EXPECT_EQ(menu[1].text, QStringLiteral("&2 /b"));
+
+    // A menu takes '&' as the mark of a shortcut letter: the path's own are doubled, and a
+    // '%' of the path is no placeholder.
+    list.Add(QStringLiteral("/R&D/Tom&Jerry %1.swf"));
+    EXPECT_EQ(list.MenuItems(QString())[0].text, QStringLiteral("&1 /R&&D/Tom&&Jerry %1.swf"));
+    EXPECT_EQ(list.GetPath(kFirstRecentId), QStringLiteral("/R&D/Tom&Jerry %1.swf"));
 }
 
 TEST_F(RecentFilesTest, WrittenListReadsBackTheSame)
