@@ -4,9 +4,11 @@
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTableView>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -153,16 +155,25 @@ DocumentViewList::DocumentViewList(std::shared_ptr<Document> document, QWidget* 
     connect(table_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { ShowContextMenu(table_->viewport()->mapToGlobal(pos)); });
     connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &DocumentView::changed);
-    connect(table_, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {
-        if (document_ && index.isValid())
-            emit tagActivated(index.row());
+    // A double click or Enter (below, in the event filter) opens the first selected row,
+    // whichever row holds the keyboard's focus.
+    connect(table_, &QAbstractItemView::doubleClicked, this, &DocumentViewList::EditFirstSelectedRow);
+    table_->installEventFilter(this);
+    // The tag editor: an edit it put into the document is a step of the list's undo history,
+    // so the page is marked, Save writes it and Undo takes it back.
+    connect(this, &DocumentViewList::tagActivated, this, [this](int row) {
+        EditSingleTag(this, document_, row, controller_.get());
+        table_->viewport()->update();
         emit changed();
     });
-    // The tag editor: its edit is not an undoable list command and does not mark the list.
-    connect(this, &DocumentViewList::tagActivated, this, [this](int row) {
-        EditSingleTag(this, document_, row);
-        table_->viewport()->update();
-    });
+}
+
+void DocumentViewList::EditFirstSelectedRow()
+{
+    const std::vector<int> rows = GetSelectedRows();
+    if (document_ && !rows.empty())
+        emit tagActivated(rows.front());
+    emit changed();
 }
 
 DocumentViewList::~DocumentViewList()
@@ -205,11 +216,60 @@ std::vector<int> DocumentViewList::GetSelectedRows() const
     return rows;
 }
 
-void DocumentViewList::ClearSelection() { table_->clearSelection(); }
-void DocumentViewList::BeginChange() { model_->BeginChange(); }
+void DocumentViewList::SelectRows(const std::vector<int>& rows)
+{
+    QItemSelectionModel* selection = table_->selectionModel();
+    if (!selection)
+        return;
+    const int count = model_->rowCount();
+    const int lastColumn = model_->columnCount() - 1;
+    QItemSelection ranges;
+    for (size_t i = 0; i < rows.size();) {
+        // One range for each run of adjacent rows.
+        size_t end = i + 1;
+        while (end < rows.size() && rows[end] == rows[end - 1] + 1)
+            ++end;
+        const int first = std::max(rows[i], 0), last = std::min(rows[end - 1], count - 1);
+        if (first <= last)
+            ranges.select(model_->index(first, 0), model_->index(last, lastColumn));
+        i = end;
+    }
+    selection->select(ranges, QItemSelectionModel::ClearAndSelect);
+    if (!ranges.isEmpty()) {
+        const QModelIndex first = ranges.front().topLeft();
+        selection->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+        table_->scrollTo(first, QAbstractItemView::EnsureVisible);
+    }
+}
+
+// The model is reset for an edit, which drops the view's selection and may move its scroll
+// bars: both are put back as they were, less the rows that are gone.
+void DocumentViewList::BeginChange()
+{
+    selectionBeforeChange_ = GetSelectedRows();
+    scrollBeforeChange_ = QPoint(table_->horizontalScrollBar()->value(), table_->verticalScrollBar()->value());
+    model_->BeginChange();
+}
+
 void DocumentViewList::EndChange()
 {
     model_->EndChange();
+    table_->doItemsLayout(); // the scroll bars' ranges for the new row count
+    table_->horizontalScrollBar()->setValue(scrollBeforeChange_.x());
+    table_->verticalScrollBar()->setValue(scrollBeforeChange_.y());
+    std::vector<int> kept;
+    for (int row : selectionBeforeChange_)
+        if (row < model_->rowCount())
+            kept.push_back(row);
+    if (QItemSelectionModel* selection = table_->selectionModel()) {
+        QItemSelection ranges;
+        for (int row : kept)
+            ranges.select(model_->index(row, 0), model_->index(row, model_->columnCount() - 1));
+        selection->select(ranges, QItemSelectionModel::ClearAndSelect);
+        if (!kept.empty())
+            selection->setCurrentIndex(model_->index(kept.front(), 0), QItemSelectionModel::NoUpdate);
+    }
+    selectionBeforeChange_.clear();
     emit changed();
 }
 
@@ -319,6 +379,14 @@ void DocumentViewList::InsertTagFromChooser(const QPoint& globalPos)
 
 bool DocumentViewList::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == table_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            EditFirstSelectedRow();
+            return true;
+        }
+    }
     if (watched == title_ && document_) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:

@@ -82,7 +82,8 @@ public:
     bool EditMovieSettings();
 
 signals:
-    // A row was activated (double click or Enter): the tag editor's place.
+    // A row is to be edited (double click or Enter on the first selected row): the tag
+    // editor's place.
     void tagActivated(int row);
 
 protected:
@@ -90,9 +91,12 @@ protected:
 
 private:
     std::vector<int> GetSelectedRows() const override;
-    void ClearSelection() override;
+    void SelectRows(const std::vector<int>& rows) override;
     void BeginChange() override;
     void EndChange() override;
+    // The tag editor on the first selected row (double click, Enter); an edit it made becomes
+    // an undoable step of the list.
+    void EditFirstSelectedRow();
     void ShowContextMenu(const QPoint& globalPos);
     void InsertTagFromChooser(const QPoint& globalPos);
     void UpdateTitle();
@@ -101,6 +105,9 @@ private:
     QTableView* table_;
     TagListModel* model_;
     std::unique_ptr<ListViewController> controller_;
+    // What the list showed when a change began: kept across the model's reset.
+    std::vector<int> selectionBeforeChange_;
+    QPoint scrollBeforeChange_;
 };
 
 class DocumentViewText : public DocumentView {

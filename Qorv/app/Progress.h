@@ -7,6 +7,7 @@
 #include <QProgressDialog>
 #include <QTimer>
 
+#include "OverrideCursor.h"
 #include "Workers.h"
 
 namespace qorv::app {
@@ -18,7 +19,8 @@ bool IsWorkerRunning();
 void SetDefaultDialogParent(QWidget* parent);
 QWidget* DialogParent();
 
-// One modal progress dialog that stays up for a worker and any steps on the GUI thread after it.
+// One modal progress dialog that stays up for a worker and any steps on the GUI thread after
+// it; the wait cursor shows meanwhile.
 class ProgressSession {
 public:
     explicit ProgressSession(const QString& caption);
@@ -33,6 +35,7 @@ public:
 
 private:
     class Dialog;
+    OverrideCursor waitCursor_; // for the whole session, the steps on the GUI thread included
     Dialog* dialog_;
     AtomicProgress progress_;
     QTimer timer_;

@@ -8,12 +8,15 @@
 #include <QMessageBox>
 #include <QMimeData>
 
+#include "OverrideCursor.h"
 #include "Progress.h"
 
 namespace qorv::app {
 
 PromptAnswer QtPrompts::Prompt(PromptKind kind, const QString& text, const QString& caption)
 {
+    // A message asks for the user: the ordinary cursor over it, also while work goes on.
+    const OverrideCursor arrow(Qt::ArrowCursor);
     QMessageBox box(DialogParent());
     box.setObjectName(QStringLiteral("messageBox"));
     box.setWindowTitle(caption);

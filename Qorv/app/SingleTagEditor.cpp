@@ -13,6 +13,8 @@
 #include "Dialogs.h"
 #include "EditorUtils.h"
 #include "FileCommands.h"
+#include "ListCommands.h"
+#include "ListViewController.h"
 #include "Prompts.h"
 #include "SwfFormatFactory.h"
 #include "TemplateText.h"
@@ -63,7 +65,7 @@ constexpr ShortcutInfo kShortcuts[] = {
 SingleTagEditorDialog::SingleTagEditorDialog(std::shared_ptr<Document> document, int row, const QString& initialText,
                                              QWidget* parent)
     : QDialog(parent), document_(std::move(document)), row_(row), wrapper_(document_->tags.at(size_t(row))),
-      original_(*wrapper_)
+      original_(*wrapper_), initialText_(initialText.toUtf8())
 {
     setObjectName(QStringLiteral("singleTagEditor"));
     setWindowTitle(QStringLiteral("Edit Tag"));
@@ -221,6 +223,14 @@ bool SingleTagEditorDialog::Play()
 
 void SingleTagEditorDialog::accept()
 {
+    // The text of the opening: the tag of the opening, not an equal one read back from it
+    // (which would count as an edit), also after a Play had put an edit in.
+    const std::vector<char> text = editor_->TextUtf8();
+    if (QByteArrayView(text.data(), qsizetype(text.size()) - 1) == QByteArrayView(initialText_)) {
+        *wrapper_ = original_;
+        QDialog::accept();
+        return;
+    }
     // A text that passes the check but reads as no tag keeps the dialog open.
     if (CheckText(false) && ApplyText())
         QDialog::accept();
@@ -232,7 +242,7 @@ void SingleTagEditorDialog::reject()
     QDialog::reject();
 }
 
-bool EditSingleTag(QWidget* parent, const std::shared_ptr<Document>& document, int row)
+bool EditSingleTag(QWidget* parent, const std::shared_ptr<Document>& document, int row, ListViewController* list)
 {
     if (!document || row < 0 || size_t(row) >= document->tags.size())
         return false;
@@ -245,8 +255,12 @@ bool EditSingleTag(QWidget* parent, const std::shared_ptr<Document>& document, i
                              resources->GetString(kStrWarningCaption));
         return false;
     }
+    const std::shared_ptr<SwfTagWrapper> edited = wrapper; // the row's wrapper, edited in place
     SingleTagEditorDialog dialog(document, row, text, parent);
     dialog.exec();
+    if (list && dialog.Edited())
+        list->Execute(std::make_unique<guicommand::documentviewlist::EditTagCmd>(*document, row, edited,
+                                                                                 dialog.Original(), *edited));
     return true;
 }
 

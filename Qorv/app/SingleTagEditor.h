@@ -1,9 +1,10 @@
 #pragma once
 // The single tag editor: one tag of a tag list edited as XML text in a resizable dialog with
 // its own coloured editor, a toolbar and shortcuts that work while the editor has the focus.
-// OK checks the text and puts the tag read from it into the document; Cancel puts back the
-// very tag object the row held at opening (also after a Play had put an edit in); Play checks
-// the text, puts it in and plays the whole movie.
+// OK checks the text and puts the tag read from it into the document (a text left as it was
+// puts back the tag of the opening); Cancel puts back the very tag object the row held at
+// opening (also after a Play had put an edit in); Play checks the text, puts it in and plays
+// the whole movie.
 
 #include <QDialog>
 
@@ -13,6 +14,10 @@
 
 class QAction;
 class QToolBar;
+
+namespace qorv {
+class ListViewController;
+}
 
 namespace qorv::app {
 
@@ -44,6 +49,10 @@ public:
     void accept() override;
     void reject() override;
 
+    // After the dialog: whether the row holds another tag than at opening, and what it held.
+    bool Edited() const { return wrapper_->GetTag() != original_.GetTag(); }
+    const SwfTagWrapper& Original() const { return original_; }
+
 private:
     void CreateToolBar();
     void CreateShortcuts();
@@ -54,14 +63,17 @@ private:
     int row_;
     std::shared_ptr<SwfTagWrapper> wrapper_;
     SwfTagWrapper original_; // the row as it was at opening: the same tag object and texts
+    QByteArray initialText_;
     XmlTextEditor* editor_;
     TextEditorView* view_;
     QToolBar* toolBar_ = nullptr;
 };
 
 // Opens the tag editor on a row of the document (the tag list's activation): modal, owned by
-// the parent. A tag whose XML cannot be written shows a message and opens nothing. True when
-// the dialog was shown.
-bool EditSingleTag(QWidget* parent, const std::shared_ptr<Document>& document, int row);
+// the parent. A tag whose XML cannot be written shows a message and opens nothing. An edit the
+// dialog leaves in the document is recorded on the list's undo history (when one is given).
+// True when the dialog was shown.
+bool EditSingleTag(QWidget* parent, const std::shared_ptr<Document>& document, int row,
+                   ListViewController* list = nullptr);
 
 } // namespace qorv::app

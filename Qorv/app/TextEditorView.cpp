@@ -8,12 +8,14 @@
 #include <QWheelEvent>
 
 #include <exception>
+#include <optional>
 
 #include "Catalogue.h"
 #include "Dialogs.h"
 #include "EditorUtils.h"
 #include "FileCommands.h"
 #include "FindReplaceDialogs.h"
+#include "OverrideCursor.h"
 #include "Prompts.h"
 #include "SwfFormatFactory.h"
 #include "TemplateText.h"
@@ -125,9 +127,7 @@ void ScintillaTextControl::SetRedraw(bool on)
     if (on) {
         editor_.setUpdatesEnabled(true);
         editor_.viewport()->update();
-        QApplication::restoreOverrideCursor();
     } else {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
         editor_.setUpdatesEnabled(false);
     }
 }
@@ -205,6 +205,17 @@ void TextEditorView::FindNext()
 
 void TextEditorView::OnFindReplaceRequest()
 {
+    const bool replaceAll = (record_.flags & (FR_DIALOGTERM | FR_FINDNEXT | FR_REPLACE)) == 0 &&
+                            (record_.flags & FR_REPLACEALL) != 0;
+    // A text that cannot change is not replaced in: a replacement that does not happen would
+    // be found again and again.
+    if (replaceAll && editor_->isReadOnly()) {
+        Beep();
+        return;
+    }
+    std::optional<OverrideCursor> wait;
+    if (replaceAll)
+        wait.emplace();
     if (!HandleFindReplaceRequest(*control_, record_))
         Beep();
 }

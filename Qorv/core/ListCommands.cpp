@@ -143,6 +143,15 @@ bool DeleteCmd::Undo()
     return true;
 }
 
+std::vector<int> DeleteCmd::RowsAfterUndo() const
+{
+    std::vector<int> rows;
+    rows.reserve(snapshots_.size());
+    for (const auto& snapshot : snapshots_)
+        rows.push_back(snapshot.first);
+    return rows;
+}
+
 bool CutCmd::Execute()
 {
     if (!DeleteCmd::Execute())
@@ -169,21 +178,57 @@ bool InsertTagCmd::Execute()
 
 bool InsertTagCmd::Undo() { return row_ >= 0 && EraseTagWrappers(row_, document_, 1); }
 
+std::vector<int> InsertTagCmd::RowsAfterExecute() const { return {row_}; }
+
+std::vector<int> InsertTagCmd::RowsAfterUndo() const
+{
+    if (row_ > 0)
+        return {row_ - 1};
+    return {};
+}
+
 bool PasteCmd::Execute()
 {
-    TagWrappers pasted;
-    PasteTagsFromClipboard(pasted);
-    if (pasted.empty())
+    if (pasted_.empty())
+        PasteTagsFromClipboard(pasted_);
+    if (pasted_.empty())
         return false;
     const bool wasEmpty = document_.tags.empty();
-    if (!InsertTagWrappers(pasted, document_, position_))
+    if (!InsertTagWrappers(pasted_, document_, position_))
         return false;
-    count_ = static_cast<int>(pasted.size());
+    count_ = static_cast<int>(pasted_.size());
     firstRow_ = wasEmpty ? 0 : position_ + 1;
     return true;
 }
 
 bool PasteCmd::Undo() { return count_ > 0 && EraseTagWrappers(firstRow_, document_, count_); }
+
+std::vector<int> PasteCmd::RowsAfterExecute() const
+{
+    std::vector<int> rows(static_cast<size_t>(count_));
+    for (int i = 0; i < count_; ++i)
+        rows[static_cast<size_t>(i)] = firstRow_ + i;
+    return rows;
+}
+
+std::vector<int> PasteCmd::RowsAfterUndo() const
+{
+    if (firstRow_ > 0)
+        return {firstRow_ - 1};
+    return {};
+}
+
+bool EditTagCmd::Put(const SwfTagWrapper& state)
+{
+    std::lock_guard<std::mutex> lock(document_.tagMutex);
+    if (row_ < 0 || static_cast<size_t>(row_) >= document_.tags.size() || document_.tags[static_cast<size_t>(row_)] != wrapper_)
+        return false;
+    *wrapper_ = state;
+    return true;
+}
+
+bool EditTagCmd::Execute() { return Put(after_); }
+bool EditTagCmd::Undo() { return Put(before_); }
 
 } // namespace guicommand::documentviewlist
 

@@ -35,6 +35,14 @@ namespace guicommand::documentviewlist {
 // The rows a cut or a delete removed, with their wrappers, in ascending row order.
 using RowSnapshots = std::vector<std::pair<int, std::shared_ptr<SwfTagWrapper>>>;
 
+// A command of the tag list that knows which rows the list selects once it has run or been
+// taken back (ascending; empty: none).
+class ListCommand : public ICommand {
+public:
+    virtual std::vector<int> RowsAfterExecute() const { return {}; }
+    virtual std::vector<int> RowsAfterUndo() const { return {}; }
+};
+
 class CopyCmd : public ICommand {
 public:
     CopyCmd(const std::vector<int>& rows, Document& document);
@@ -46,11 +54,13 @@ private:
 };
 
 // Removes the rows (ascending, each within the tags); the cut also puts them on the clipboard.
-class DeleteCmd : public ICommand {
+// Undo selects the rows it put back.
+class DeleteCmd : public ListCommand {
 public:
     DeleteCmd(const std::vector<int>& rows, Document& document);
     bool Execute() override;
     bool Undo() override;
+    std::vector<int> RowsAfterUndo() const override;
     const RowSnapshots& Snapshots() const { return snapshots_; }
 
 protected:
@@ -64,8 +74,8 @@ public:
     bool Execute() override;
 };
 
-// Inserts one wrapper at the position.
-class InsertTagCmd : public ICommand {
+// Inserts one wrapper at the position and selects it; undo selects the row before it again.
+class InsertTagCmd : public ListCommand {
 public:
     InsertTagCmd(Document& document, std::shared_ptr<SwfTagWrapper> wrapper, int position)
         : document_(document), wrapper_(std::move(wrapper)), position_(position)
@@ -73,6 +83,8 @@ public:
     }
     bool Execute() override;
     bool Undo() override;
+    std::vector<int> RowsAfterExecute() const override;
+    std::vector<int> RowsAfterUndo() const override;
 
 private:
     Document& document_;
@@ -81,20 +93,53 @@ private:
     int row_ = -1;
 };
 
-// Inserts the clipboard's tags after the row at the position (at the start of an empty list).
-class PasteCmd : public ICommand {
+// Inserts the clipboard's tags after the row at the position (at the start of an empty list)
+// and selects them. The tags are read from the clipboard once: a redo puts back the very tags
+// the undo took out, whatever the clipboard holds by then. Undo selects the row at the
+// position again.
+class PasteCmd : public ListCommand {
 public:
     PasteCmd(Document& document, int position) : document_(document), position_(position) {}
     bool Execute() override;
     bool Undo() override;
+    std::vector<int> RowsAfterExecute() const override;
+    std::vector<int> RowsAfterUndo() const override;
     int FirstRow() const { return firstRow_; }
     int Count() const { return count_; }
 
 private:
     Document& document_;
     int position_;
+    TagWrappers pasted_;
     int count_ = 0;
     int firstRow_ = 0;
+};
+
+// The tag editor's edit of a row, made before the command is recorded: the wrapper already
+// holds the edited tag. Undo puts back the very tag object (and texts) it held before; a redo
+// the edited one. The row is selected either way.
+class EditTagCmd : public ListCommand {
+public:
+    EditTagCmd(Document& document, int row, std::shared_ptr<SwfTagWrapper> wrapper, SwfTagWrapper before,
+               SwfTagWrapper after)
+        : document_(document), row_(row), wrapper_(std::move(wrapper)), before_(std::move(before)),
+          after_(std::move(after))
+    {
+    }
+    bool Execute() override;
+    bool Undo() override;
+    std::vector<int> RowsAfterExecute() const override { return {row_}; }
+    std::vector<int> RowsAfterUndo() const override { return {row_}; }
+
+private:
+    // The wrapper must still be the one at the row.
+    bool Put(const SwfTagWrapper& state);
+
+    Document& document_;
+    int row_;
+    std::shared_ptr<SwfTagWrapper> wrapper_;
+    SwfTagWrapper before_;
+    SwfTagWrapper after_;
 };
 
 } // namespace guicommand::documentviewlist

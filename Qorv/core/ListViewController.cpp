@@ -12,17 +12,31 @@ using namespace guicommand::documentviewlist;
 
 namespace {
 
-// Holds the window's drawing for the length of an edit.
+// Holds the window's drawing for the length of an edit; at its end the window selects the
+// rows the edit named, if any.
 class ChangeScope {
 public:
     explicit ChangeScope(IListWindow& window) : window_(window) { window_.BeginChange(); }
-    ~ChangeScope() { window_.EndChange(); }
+    ~ChangeScope()
+    {
+        window_.EndChange();
+        if (select_)
+            window_.SelectRows(*select_);
+    }
     ChangeScope(const ChangeScope&) = delete;
     ChangeScope& operator=(const ChangeScope&) = delete;
 
+    void Select(std::optional<std::vector<int>> rows) { select_ = std::move(rows); }
+
 private:
     IListWindow& window_;
+    std::optional<std::vector<int>> select_;
 };
+
+const ListCommand* AsListCommand(const guicommand::ICommand& command)
+{
+    return dynamic_cast<const ListCommand*>(&command);
+}
 
 } // namespace
 
@@ -67,18 +81,23 @@ int ListViewController::FirstSelectedRow() const
     return rows.empty() ? -1 : rows.front();
 }
 
-void ListViewController::Record(std::unique_ptr<guicommand::ICommand> command)
+std::optional<std::vector<int>> ListViewController::Record(std::unique_ptr<guicommand::ICommand> command)
 {
     redo_.clear();
-    if (command->Execute())
-        undo_.push_back(std::move(command));
+    if (!command->Execute())
+        return std::nullopt;
+    std::optional<std::vector<int>> rows;
+    if (const ListCommand* listCommand = AsListCommand(*command))
+        rows = listCommand->RowsAfterExecute();
+    undo_.push_back(std::move(command));
+    return rows;
 }
 
 void ListViewController::Execute(std::unique_ptr<guicommand::ICommand> command)
 {
     ChangeScope scope(window_);
     if (command)
-        Record(std::move(command));
+        scope.Select(Record(std::move(command)));
 }
 
 bool ListViewController::InsertTag(int tagCode)
@@ -106,8 +125,11 @@ void ListViewController::Undo()
         return;
     std::unique_ptr<guicommand::ICommand> command = std::move(undo_.back());
     undo_.pop_back();
-    if (command->Undo())
-        redo_.push_back(std::move(command));
+    if (!command->Undo())
+        return;
+    if (const ListCommand* listCommand = AsListCommand(*command))
+        scope.Select(listCommand->RowsAfterUndo());
+    redo_.push_back(std::move(command));
 }
 
 void ListViewController::Redo()
@@ -117,8 +139,11 @@ void ListViewController::Redo()
         return;
     std::unique_ptr<guicommand::ICommand> command = std::move(redo_.back());
     redo_.pop_back();
-    if (command->Execute())
-        undo_.push_back(std::move(command));
+    if (!command->Execute())
+        return;
+    if (const ListCommand* listCommand = AsListCommand(*command))
+        scope.Select(listCommand->RowsAfterExecute());
+    undo_.push_back(std::move(command));
 }
 
 void ListViewController::Cut()
@@ -130,7 +155,7 @@ void ListViewController::Cut()
     if (rows.empty())
         return;
     ChangeScope scope(window_);
-    Record(std::make_unique<CutCmd>(rows, *document_));
+    scope.Select(Record(std::make_unique<CutCmd>(rows, *document_)));
 }
 
 void ListViewController::Copy()
@@ -146,9 +171,10 @@ void ListViewController::Paste()
 {
     if (!document_)
         return;
-    const int position = std::max(FirstSelectedRow(), 0);
+    const std::vector<int> rows = window_.GetSelectedRows();
+    const int position = rows.empty() ? 0 : rows.back();
     ChangeScope scope(window_);
-    Record(std::make_unique<PasteCmd>(*document_, position));
+    scope.Select(Record(std::make_unique<PasteCmd>(*document_, position)));
 }
 
 void ListViewController::Clear()
@@ -158,11 +184,9 @@ void ListViewController::Clear()
     const std::vector<int> rows = window_.GetSelectedRows();
     if (rows.empty())
         return;
-    {
-        ChangeScope scope(window_);
-        Record(std::make_unique<DeleteCmd>(rows, *document_));
-    }
-    window_.ClearSelection();
+    ChangeScope scope(window_);
+    // The deleted rows are gone: nothing stays selected, whatever the outcome.
+    scope.Select(Record(std::make_unique<DeleteCmd>(rows, *document_)).value_or(std::vector<int>{}));
 }
 
 } // namespace qorv

@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Commands.h"
@@ -21,8 +22,11 @@ public:
     virtual ~IListWindow() = default;
     // The selected rows in ascending order.
     virtual std::vector<int> GetSelectedRows() const = 0;
-    virtual void ClearSelection() = 0;
-    // Drawing is held between the two calls, so that rows and cells change in one repaint.
+    // Selects exactly these rows (ascending; empty: none) and shows the first of them.
+    virtual void SelectRows(const std::vector<int>& rows) = 0;
+    // Drawing is held between the two calls, so that rows and cells change in one repaint;
+    // the window keeps its scroll position and selection across them (rows that are gone drop
+    // out of the selection).
     virtual void BeginChange() = 0;
     virtual void EndChange() = 0;
 };
@@ -44,7 +48,8 @@ public:
     bool RowHasError(int row) const;
 
     // Runs the command: on success it goes onto the undo stack (the redo stack is emptied
-    // first whatever the outcome).
+    // first whatever the outcome). After a command of the list, and after its undo and redo,
+    // the window selects the rows the command names.
     void Execute(std::unique_ptr<guicommand::ICommand> command);
     // Inserts a new default tag of the code after the first selected row (at row 0 without a
     // selection), as an undoable command; false when there is no tag of the code.
@@ -57,6 +62,8 @@ public:
     void Redo() override;
     void Cut() override;
     void Copy() override;
+    // Pastes after the last selected row (after row 0 without a selection), so that a second
+    // paste lands after the rows the first one pasted and selected.
     void Paste() override;
     void Clear() override;
     bool CanUndo() const override { return !undo_.empty(); }
@@ -69,7 +76,8 @@ public:
 private:
     bool HasSelection() const { return !window_.GetSelectedRows().empty(); }
     int FirstSelectedRow() const;
-    void Record(std::unique_ptr<guicommand::ICommand> command);
+    // Runs and records the command; the rows to select afterwards when it names them.
+    std::optional<std::vector<int>> Record(std::unique_ptr<guicommand::ICommand> command);
 
     IListWindow& window_;
     std::shared_ptr<Document> document_;

@@ -153,6 +153,31 @@ bool ReplaceOne(ITextEditorControl& control, const FindReplaceRecord& record)
     return SearchStep(control, record);
 }
 
+namespace {
+
+// Redrawing off and the changes made one undo step for the length of a scope; both end on
+// every way out of it, a throw included, so that a failed change leaves the view drawing.
+class BulkChange {
+public:
+    explicit BulkChange(ITextEditorControl& control) : control_(control)
+    {
+        control_.SetRedraw(false);
+        control_.BeginUndoAction();
+    }
+    ~BulkChange()
+    {
+        control_.EndUndoAction();
+        control_.SetRedraw(true);
+    }
+    BulkChange(const BulkChange&) = delete;
+    BulkChange& operator=(const BulkChange&) = delete;
+
+private:
+    ITextEditorControl& control_;
+};
+
+} // namespace
+
 int ReplaceAll(ITextEditorControl& control, const FindReplaceRecord& record)
 {
     if (record.findText.isEmpty())
@@ -164,18 +189,17 @@ int ReplaceAll(ITextEditorControl& control, const FindReplaceRecord& record)
     if (!match)
         return 0;
     control.SetSelection(match->start, match->end);
-    control.SetRedraw(false);
-    control.BeginUndoAction();
     int count = 0;
-    while (match) {
-        control.ReplaceSelection(record.replaceText);
-        ++count;
-        match = control.FindText(control.Selection().start, -1, record.findText, flags);
-        if (match)
-            control.SetSelection(match->start, match->end);
+    {
+        const BulkChange change(control);
+        while (match) {
+            control.ReplaceSelection(record.replaceText);
+            ++count;
+            match = control.FindText(control.Selection().start, -1, record.findText, flags);
+            if (match)
+                control.SetSelection(match->start, match->end);
+        }
     }
-    control.EndUndoAction();
-    control.SetRedraw(true);
     control.ColorVisibleRange();
     return count;
 }

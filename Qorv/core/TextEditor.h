@@ -72,7 +72,7 @@ public:
     // Everything replaced between the two is undone as one step.
     virtual void BeginUndoAction() = 0;
     virtual void EndUndoAction() = 0;
-    // Redrawing off (the view shows the wait cursor meanwhile) and back on (with a repaint).
+    // Redrawing off and back on (with a repaint).
     virtual void SetRedraw(bool on) = 0;
     // Colours what is visible now.
     virtual void ColorVisibleRange() = 0;

@@ -49,7 +49,7 @@ public:
 class FakeListWindow : public IListWindow {
 public:
     std::vector<int> GetSelectedRows() const override { return selected; }
-    void ClearSelection() override { selected.clear(); }
+    void SelectRows(const std::vector<int>& rows) override { selected = rows; }
     void BeginChange() override { ++depth; }
     void EndChange() override
     {

@@ -226,6 +226,107 @@ TEST(ListCommands, InsertGoesAfterTheFirstSelectedRowOrToTheStart)
     EXPECT_FALSE(list.InsertTag(3)); // code 3 has no tag class
 }
 
+// After every edit, undo and redo the list selects the rows the edit concerns: the pasted rows
+// (so a second paste follows them), the rows an undo put back, nothing once rows are deleted.
+TEST(ListCommands, EditsSelectTheRowsTheyConcern)
+{
+    auto document = LabelledDocument(5);
+    FakeListWindow window;
+    ListViewController list(window, document);
+    window.selected = {0, 1};
+    list.Copy();
+
+    window.selected = {2};
+    list.Paste();
+    EXPECT_EQ(window.selected, (std::vector<int>{3, 4}));
+    list.Paste(); // after the rows pasted first, not inside them
+    EXPECT_EQ(window.selected, (std::vector<int>{5, 6}));
+    EXPECT_EQ(Names(*document), (QStringList{"t0", "t1", "t2", "t0", "t1", "t0", "t1", "t3", "t4"}));
+
+    struct Step {
+        const char* what;
+        void (ListViewController::*run)();
+        std::vector<int> selected;
+    };
+    const Step steps[] = {
+        {"undo of the second paste", &ListViewController::Undo, {4}},
+        {"undo of the first paste", &ListViewController::Undo, {2}},
+        {"redo of the first paste", &ListViewController::Redo, {3, 4}},
+        {"redo of the second paste", &ListViewController::Redo, {5, 6}},
+    };
+    for (const Step& step : steps) {
+        window.selected = {8};
+        (list.*step.run)();
+        EXPECT_EQ(window.selected, step.selected) << step.what;
+    }
+
+    window.selected = {1, 3};
+    list.Clear();
+    EXPECT_TRUE(window.selected.empty());
+    list.Undo();
+    EXPECT_EQ(window.selected, (std::vector<int>{1, 3}));
+    list.Redo();
+    EXPECT_TRUE(window.selected.empty());
+
+    window.selected = {2};
+    ASSERT_TRUE(list.InsertTag(1));
+    EXPECT_EQ(window.selected, (std::vector<int>{3}));
+    list.Undo();
+    EXPECT_EQ(window.selected, (std::vector<int>{2}));
+    EXPECT_EQ(window.depth, 0);
+}
+
+// A redo of a paste puts back the tags that were pasted, not what the clipboard holds by then.
+TEST(ListCommands, RedoOfAPastePastesWhatWasPasted)
+{
+    auto document = LabelledDocument(3);
+    FakeListWindow window;
+    ListViewController list(window, document);
+    window.selected = {1};
+    list.Copy();
+    window.selected = {2};
+    list.Paste();
+    const std::shared_ptr<SwfTagWrapper> pasted = document->tags[3];
+    list.Undo();
+    window.selected = {0};
+    list.Copy(); // the clipboard now holds t0
+    list.Redo();
+    EXPECT_EQ(Names(*document), (QStringList{"t0", "t1", "t2", "t1"}));
+    EXPECT_EQ(document->tags[3], pasted); // the very wrapper the undo took out
+}
+
+// The tag editor's edit is an undoable step of the list: undo puts back the very tag object
+// and texts the row held, redo the edited one; a row whose wrapper has gone is left alone.
+TEST(ListCommands, ATagEditIsUndoneToTheVeryTagItReplaced)
+{
+    auto document = LabelledDocument(3);
+    FakeListWindow window;
+    ListViewController list(window, document);
+    const std::shared_ptr<SwfTagWrapper> wrapper = document->tags[1];
+    list.CellText(1, 1); // the row's texts are made
+    const SwfTagWrapper before = *wrapper;
+    ASSERT_TRUE(wrapper->SetXml(QStringLiteral("<FrameLabel Name=\"edited\" IsAnchor=\"false\"/>")));
+    const SwfTagWrapper after = *wrapper;
+
+    list.Execute(std::make_unique<guicommand::documentviewlist::EditTagCmd>(*document, 1, wrapper, before, after));
+    EXPECT_TRUE(list.CanUndo());
+    EXPECT_EQ(window.selected, (std::vector<int>{1}));
+    EXPECT_EQ(list.CellText(1, 1), QStringLiteral("Name=\"edited\" IsAnchor=\"false\""));
+
+    list.Undo();
+    EXPECT_EQ(document->tags[1], wrapper);
+    EXPECT_EQ(wrapper->GetTag(), before.GetTag());
+    EXPECT_EQ(list.CellText(1, 1), QStringLiteral("Name=\"t1\" IsAnchor=\"false\""));
+    list.Redo();
+    EXPECT_EQ(wrapper->GetTag(), after.GetTag());
+
+    guicommand::documentviewlist::EditTagCmd elsewhere(*document, 0, wrapper, before, after);
+    EXPECT_FALSE(elsewhere.Undo());
+    EXPECT_EQ(wrapper->GetTag(), after.GetTag());
+    guicommand::documentviewlist::EditTagCmd outside(*document, 3, wrapper, before, after);
+    EXPECT_FALSE(outside.Undo());
+}
+
 TEST(ListCommands, RowsOutsideTheListMakeNoCommand)
 {
     auto document = LabelledDocument(3);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "TextEditor.h"
@@ -25,6 +26,8 @@ public:
     int colorings = 0;
     bool redraw = true;
     std::vector<QString> undo; // texts before each undo step
+    int failingReplacements = -1; // replacements that succeed before one throws (-1: none throws)
+    int OpenUndoActions() const { return undoDepth; }
 
     void Undo()
     {
@@ -70,6 +73,9 @@ public:
     }
     void ReplaceSelection(QStringView with) override
     {
+        if (failingReplacements == 0)
+            throw std::bad_alloc();
+        --failingReplacements;
         if (undoDepth == 0)
             undo.push_back(text);
         text.replace(selection.start, selection.end - selection.start, with.toString());
@@ -245,6 +251,23 @@ TEST(TextEditorFind, ReplaceAllCountsItsReplacementsAsOneUndoStep)
     FindReplaceRecord record;
     qorv::StoreReplaceCommand(record, qorv::FR_REPLACEALL, u"z", u"y", false, false);
     EXPECT_FALSE(qorv::HandleFindReplaceRequest(view, record));
+}
+
+// A replacement that throws halfway (out of memory) leaves the view drawing again and its
+// undo step closed.
+TEST(TextEditorFind, ReplaceAllThatFailsLeavesTheViewDrawing)
+{
+    FakeControl view(QStringLiteral("a-a-a"));
+    view.failingReplacements = 1;
+    FindReplaceRecord record;
+    record.findText = QStringLiteral("a");
+    record.replaceText = QStringLiteral("b");
+    record.flags = qorv::FR_REPLACEALL;
+    EXPECT_THROW(qorv::ReplaceAll(view, record), std::bad_alloc);
+    EXPECT_TRUE(view.redraw);
+    EXPECT_EQ(view.OpenUndoActions(), 0);
+    view.Undo();
+    EXPECT_EQ(view.text, QStringLiteral("a-a-a"));
 }
 
 TEST(FindReplaceRecord, DialogsStoreTextsHistoriesAndFlags)
