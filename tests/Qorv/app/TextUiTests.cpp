@@ -584,25 +584,69 @@ private slots:
     {
         Start(WriteDocument(Path(QStringLiteral("tags.swf")),
                             {QStringLiteral("<FrameLabel Name=\"l0\" IsAnchor=\"false\"/>"),
-                             QStringLiteral("<FrameLabel Name=\"l1\" IsAnchor=\"false\"/>")}));
+                             QStringLiteral("<FrameLabel Name=\"l1\" IsAnchor=\"false\"/>"),
+                             QStringLiteral("<FrameLabel Name=\"l2\" IsAnchor=\"false\"/>")}));
         window_->RunCommand(kCmdShowList);
         DocumentViewList* list = ListView();
         std::shared_ptr<Document> document = list->GetDocument();
 
-        // OK with valid XML puts the tag read from it in; the list is not marked.
-        WhenShown(QStringLiteral("singleTagEditor"), [](QWidget* widget) {
+        // Enter opens the first selected row, whichever row holds the focus; OK with an edited
+        // text puts the tag read from it in as a step of the list's history.
+        const QString path = document->path;
+        const libswf::SwfTagPtr original = document->tags[1]->GetTag();
+        QTableView* table = list->Table();
+        table->selectionModel()->select(QItemSelection(table->model()->index(1, 0), table->model()->index(2, 1)),
+                                        QItemSelectionModel::ClearAndSelect);
+        table->selectionModel()->setCurrentIndex(table->model()->index(2, 0), QItemSelectionModel::NoUpdate);
+        QString opened;
+        WhenShown(QStringLiteral("singleTagEditor"), [&opened](QWidget* widget) {
             auto* dialog = static_cast<SingleTagEditorDialog*>(widget);
             QString text = dialog->Editor()->text();
+            opened = text;
             text.replace(QStringLiteral("l1"), QStringLiteral("renamed"));
             dialog->Editor()->selectAll();
             dialog->Editor()->replaceSelectedText(text);
             dialog->findChild<QPushButton*>(QStringLiteral("control1"))->click();
         });
-        emit list->tagActivated(1);
-        QCOMPARE(document->tags[1]->GetAttributeText(), QStringLiteral("Name=\"renamed\" IsAnchor=\"false\""));
-        QCOMPARE(list->Table()->model()->index(1, 1).data().toString(), QStringLiteral("Name=\"renamed\" IsAnchor=\"false\""));
+        QTest::keyClick(table, Qt::Key_Return);
+        QVERIFY(opened.contains(QStringLiteral("\"l1\"")));
+        const QString renamed = QStringLiteral("Name=\"renamed\" IsAnchor=\"false\"");
+        QCOMPARE(table->model()->index(1, 1).data().toString(), renamed);
+        // The tab shows the change; Undo puts back the very tag, Redo the edit.
+        QCOMPARE(Tabs()->tabText(0), QStringLiteral("*tags.swf"));
+        QCOMPARE(table->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(table->selectionModel()->selectedRows().front().row(), 1);
+        window_->RunCommand(qorv::kCmdUndo);
+        QCOMPARE(document->tags[1]->GetTag(), original);
+        QCOMPARE(table->model()->index(1, 1).data().toString(), QStringLiteral("Name=\"l1\" IsAnchor=\"false\""));
+        QCOMPARE(Tabs()->tabText(0), QStringLiteral("tags.swf"));
+        window_->RunCommand(qorv::kCmdRedo);
+        QCOMPARE(table->model()->index(1, 1).data().toString(), renamed);
+        QCOMPARE(Tabs()->tabText(0), QStringLiteral("*tags.swf"));
+        // Closing asks before the edit is lost; Save writes it.
+        prompts_->answers = {PromptAnswer::Cancel};
+        window_->RunCommand(kCmdClose);
+        QCOMPARE(Tabs()->count(), 1);
+        QCOMPARE(prompts_->shown.size(), size_t(1));
+        window_->RunCommand(kCmdSave);
+        QCOMPARE(Tabs()->tabText(0), QStringLiteral("tags.swf"));
+        QCOMPARE(LoadDocument(path, nullptr)->tags.at(1)->GetTag()->GetCode(), original->GetCode());
+        {
+            std::unique_ptr<Document> saved = LoadDocument(path, nullptr);
+            saved->tags.at(1)->UpdateTexts();
+            QCOMPARE(saved->tags.at(1)->GetAttributeText(), renamed);
+        }
+
+        // OK with the text as it opened keeps the very tag and marks nothing.
+        const libswf::SwfTagPtr kept = document->tags[0]->GetTag();
+        WhenShown(QStringLiteral("singleTagEditor"), [](QWidget* widget) {
+            widget->findChild<QPushButton*>(QStringLiteral("control1"))->click();
+        });
+        emit list->tagActivated(0);
+        QCOMPARE(document->tags[0]->GetTag(), kept);
         QVERIFY(!list->CanUndo());
-        QVERIFY(!Tabs()->PageTitle(0).startsWith(u'*'));
+        QCOMPARE(Tabs()->tabText(0), QStringLiteral("tags.swf"));
+        prompts_->shown.clear();
 
         // OK with invalid XML: the dialog stays, the error's line selected; Cancel then puts the
         // very tag object back.
@@ -679,6 +723,8 @@ private slots:
         QVERIFY(editorAfter.width() > editorBefore.width() && editorAfter.height() > editorBefore.height());
         QCOMPARE(document->tags[0]->GetTag(), before); // the very object, not a copy read back
         QCOMPARE(list->Table()->model()->index(0, 1).data().toString(), QStringLiteral("Name=\"l0\" IsAnchor=\"false\""));
+        QVERIFY(!list->CanUndo()); // the cancelled edit left nothing to undo
+        QVERIFY(!Tabs()->tabText(0).startsWith(u'*'));
         QVERIFY(prompts_->shown.empty());
     }
 
