@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSizeGrip>
 #include <QVBoxLayout>
 
 #include "Catalogue.h"
@@ -122,9 +123,15 @@ ListBoxDialog::ListBoxDialog(const QPoint& topLeft, const QStringList& names, QW
     list_->sortItems();
     list_->setStyleSheet(QStringLiteral("QListWidget::item:selected { background: #3399ff; }"));
     layout->addWidget(list_);
+    // A popup has no frame to drag: a grip in its corner resizes it, down to half its size.
+    auto* grip = new QSizeGrip(this);
+    grip->setObjectName(QStringLiteral("sizeGrip"));
+    grip->setAccessibleName(QStringLiteral("Resize"));
+    layout->addWidget(grip, 0, Qt::AlignBottom | Qt::AlignRight);
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
     connect(list_, &QListWidget::itemActivated, this, [this] { accept(); });
     resize(260, 320);
+    setMinimumSize(130, 160);
     move(topLeft);
 }
 

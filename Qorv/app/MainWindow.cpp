@@ -1,8 +1,10 @@
 #include "MainWindow.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -48,8 +50,15 @@ QString PlainText(const char* text) { return QString::fromUtf8(text).remove(u'&'
 
 } // namespace
 
+QString AbsoluteStartPath(const QString& path)
+{
+    if (path.isEmpty())
+        return path;
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
 MainWindow::MainWindow(const QString& pathToOpen, QWidget* parent)
-    : QMainWindow(parent), settings_(EditorSettings()), pathToOpen_(pathToOpen)
+    : QMainWindow(parent), settings_(EditorSettings()), pathToOpen_(AbsoluteStartPath(pathToOpen))
 {
     setObjectName(QStringLiteral("mainWindow"));
     setAccessibleName(QStringLiteral("Qorv"));
@@ -83,6 +92,8 @@ MainWindow::MainWindow(const QString& pathToOpen, QWidget* parent)
     connect(indexes_, &DocumentIndexesView::lineSelected, this, &MainWindow::SelectLineInActiveView);
 
     connect(tabs_, &DocumentTabs::stateChanged, this, &MainWindow::UpdateState);
+    // Paste depends on what the clipboard holds.
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &MainWindow::UpdateState);
     connect(tabs_, &DocumentTabs::recentListChanged, this, &MainWindow::RebuildRecentMenu);
     UpdateState();
     resize(900, 600);

@@ -24,7 +24,8 @@ class DocumentTabs;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // pathToOpen: the file given at start (empty: a new document).
+    // pathToOpen: the file given at start (empty: a new document); a relative path is taken
+    // from the current folder now, so that the document and its recent entry hold a full path.
     explicit MainWindow(const QString& pathToOpen, QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -71,5 +72,7 @@ private:
 std::unique_ptr<QSettings> EditorSettings();
 // The path given on the command line with blanks and double quotes trimmed from both ends.
 QString TrimCommandLinePath(const QString& argument);
+// The path as a full, clean path from the current folder; empty stays empty.
+QString AbsoluteStartPath(const QString& path);
 
 } // namespace qorv::app

@@ -1,6 +1,8 @@
 #include "SingleTagEditor.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -101,6 +103,7 @@ SingleTagEditorDialog::SingleTagEditorDialog(std::shared_ptr<Document> document,
     editor_->AppendUtf8(initialText.toUtf8().toStdString());
     editor_->FinishLoading();
     connect(editor_, &XmlTextEditor::stateChanged, this, &SingleTagEditorDialog::UpdateToolBar);
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &SingleTagEditorDialog::UpdateToolBar);
     UpdateToolBar();
 
     resize(640, 420);

@@ -1,5 +1,7 @@
 #include "XmlTextEditor.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFont>
@@ -297,7 +299,12 @@ void XmlTextEditor::dropEvent(QDropEvent* event)
 
 bool XmlTextEditor::CanUndoEdit() const { return SendScintilla(SCI_CANUNDO) != 0; }
 bool XmlTextEditor::CanRedoEdit() const { return SendScintilla(SCI_CANREDO) != 0; }
-bool XmlTextEditor::CanPasteText() const { return !isReadOnly() && SendScintilla(SCI_CANPASTE) != 0; }
+bool XmlTextEditor::CanPasteText() const
+{
+    // The component answers only whether the text can change; a paste needs text to paste.
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    return !isReadOnly() && SendScintilla(SCI_CANPASTE) != 0 && data && data->hasText();
+}
 void XmlTextEditor::ClearSelectionOrNext() { SendScintilla(SCI_CLEAR); }
 
 } // namespace qorv::app

@@ -81,6 +81,7 @@ public:
 
     bool CanUndoEdit() const;
     bool CanRedoEdit() const;
+    // The text can change and the clipboard holds text.
     bool CanPasteText() const;
     void ClearSelectionOrNext();
 

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -29,6 +30,7 @@
 
 #include "Catalogue.h"
 #include "CommandTable.h"
+#include "Dialogs.h"
 #include "Document.h"
 #include "DocumentTabs.h"
 #include "DocumentViews.h"
@@ -312,6 +314,7 @@ private slots:
 
         replaceAll->click(); // from the selection on, in either case
         QCOMPARE(w.editor->text(), QStringLiteral("\u00e9t\u00e9 two \u00e9t\u00e9\ntwo \u00e9t\u00e9 \u00e9t\u00e9"));
+        QVERIFY(!QApplication::overrideCursor()); // the wait cursor went with the replacing
         w.editor->undo();
         QCOMPARE(w.editor->text(), QStringLiteral("\u00e9t\u00e9 two one\ntwo one ONE"));
         QCOMPARE(beeps.count(), 0);
@@ -327,6 +330,16 @@ private slots:
         w.view->Record().flags = FR_REPLACEALL | FR_DOWN;
         QVERIFY(!HandleFindReplaceRequest(w.view->Control(), w.view->Record()));
         QCOMPARE(w.editor->text(), QStringLiteral("\u00e9t\u00e9 two one\ntwo one ONE"));
+
+        // A text that cannot change: Replace All beeps at once instead of finding the same
+        // match again and again, and leaves no wait cursor.
+        find->setEditText(QStringLiteral("two"));
+        w.editor->setReadOnly(true);
+        replaceAll->click();
+        QCOMPARE(beeps.count(), 2);
+        QCOMPARE(w.editor->text(), QStringLiteral("\u00e9t\u00e9 two one\ntwo one ONE"));
+        QVERIFY(!QApplication::overrideCursor());
+        w.editor->setReadOnly(false);
 
         dialog->findChild<QPushButton*>(QStringLiteral("control2"))->click();
         QTRY_VERIFY(!w.view->OpenReplaceDialog());
@@ -726,6 +739,37 @@ private slots:
         QVERIFY(!list->CanUndo()); // the cancelled edit left nothing to undo
         QVERIFY(!Tabs()->tabText(0).startsWith(u'*'));
         QVERIFY(prompts_->shown.empty());
+    }
+
+    // The name chooser is a popup without a frame: its corner grip resizes it, the list
+    // follows, and it goes no smaller than half its first size.
+    void nameChooserResizesByItsGrip()
+    {
+        ListBoxDialog chooser(QPoint(40, 40), {QStringLiteral("b"), QStringLiteral("a")}, nullptr);
+        chooser.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+        auto* grip = chooser.findChild<QWidget*>(QStringLiteral("sizeGrip"));
+        QVERIFY(grip && grip->isVisible());
+        QVERIFY(!grip->accessibleName().isEmpty());
+        auto* list = chooser.findChild<QListWidget*>(QStringLiteral("control888"));
+        const QSize before = chooser.size(), listBefore = list->size();
+        auto drag = [grip](QPoint by) {
+            const QPoint local(grip->width() / 2, grip->height() / 2);
+            const QPoint global = grip->mapToGlobal(local);
+            QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(grip, &press);
+            QMouseEvent move(QEvent::MouseMove, local + by, global + by, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(grip, &move);
+            QMouseEvent release(QEvent::MouseButtonRelease, local + by, global + by, Qt::LeftButton, Qt::NoButton,
+                                Qt::NoModifier);
+            QApplication::sendEvent(grip, &release);
+        };
+        drag(QPoint(120, 90));
+        QTRY_COMPARE(chooser.size(), before + QSize(120, 90));
+        QTRY_VERIFY(list->width() > listBefore.width() && list->height() > listBefore.height());
+        drag(QPoint(-1000, -1000));
+        QTRY_COMPARE(chooser.size(), QSize(before.width() / 2, before.height() / 2));
+        QCOMPARE(list->item(0)->text(), QStringLiteral("a"));
     }
 
     void aTagWithoutXmlIsReportedAndNotOpened()
