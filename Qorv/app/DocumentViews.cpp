@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QScrollBar>
 #include <QTableView>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -242,21 +241,17 @@ void DocumentViewList::SelectRows(const std::vector<int>& rows)
     }
 }
 
-// The model is reset for an edit, which drops the view's selection and may move its scroll
-// bars: both are put back as they were, less the rows that are gone.
+// The model is reset for an edit, which drops the view's selection: it is put back as it was,
+// less the rows that are gone (an edit that names its rows selects them afterwards).
 void DocumentViewList::BeginChange()
 {
     selectionBeforeChange_ = GetSelectedRows();
-    scrollBeforeChange_ = QPoint(table_->horizontalScrollBar()->value(), table_->verticalScrollBar()->value());
     model_->BeginChange();
 }
 
 void DocumentViewList::EndChange()
 {
     model_->EndChange();
-    table_->doItemsLayout(); // the scroll bars' ranges for the new row count
-    table_->horizontalScrollBar()->setValue(scrollBeforeChange_.x());
-    table_->verticalScrollBar()->setValue(scrollBeforeChange_.y());
     std::vector<int> kept;
     for (int row : selectionBeforeChange_)
         if (row < model_->rowCount())

@@ -105,9 +105,8 @@ private:
     QTableView* table_;
     TagListModel* model_;
     std::unique_ptr<ListViewController> controller_;
-    // What the list showed when a change began: kept across the model's reset.
+    // The selection when a change began: kept across the model's reset.
     std::vector<int> selectionBeforeChange_;
-    QPoint scrollBeforeChange_;
 };
 
 class DocumentViewText : public DocumentView {

@@ -25,8 +25,8 @@ public:
     // Selects exactly these rows (ascending; empty: none) and shows the first of them.
     virtual void SelectRows(const std::vector<int>& rows) = 0;
     // Drawing is held between the two calls, so that rows and cells change in one repaint;
-    // the window keeps its scroll position and selection across them (rows that are gone drop
-    // out of the selection).
+    // the window keeps its scroll position and its selection across them (rows that are gone
+    // drop out of the selection).
     virtual void BeginChange() = 0;
     virtual void EndChange() = 0;
 };

@@ -5,6 +5,9 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QDeadlineTimer>
+#include <QImage>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -13,25 +16,32 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QtTest>
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
+#include <stdexcept>
 
 #include "CommandTable.h"
 #include "Document.h"
 #include "DocumentTabs.h"
 #include "DocumentViews.h"
 #include "EditorFakes.h"
+#include "EditorUtils.h"
 #include "FileDialogs.h"
 #include "FileCommands.h"
 #include "MainWindow.h"
 #include "Player.h"
+#include "Progress.h"
 #include "SwfFormatFactory.h"
 #include "XmlTextEditor.h"
 
@@ -142,6 +152,32 @@ QByteArray MovieBody(const QByteArray& movie)
     zlib[3] = char(body);
     return qUncompress(zlib + movie.mid(8));
 }
+
+// The selected rows of the table, ascending.
+std::vector<int> SelectedRows(QTableView* table)
+{
+    std::vector<int> rows;
+    for (const QModelIndex& index : table->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// Whether the row is drawn as selected: the highlight colour near the right end of the row,
+// where no text reaches, in a picture of the table.
+bool DrawnSelected(QTableView* table, int row)
+{
+    const QImage image = table->viewport()->grab().toImage();
+    const QRect cell = table->visualRect(table->model()->index(row, 1));
+    const QPoint at(std::min(cell.right(), image.width() - 1) - 4, cell.center().y());
+    if (!cell.isValid() || !image.rect().contains(at))
+        return false;
+    const QColor colour = image.pixelColor(at);
+    return colour == table->palette().color(QPalette::Active, QPalette::Highlight) ||
+           colour == table->palette().color(QPalette::Inactive, QPalette::Highlight);
+}
+
+QString CorpusMovie(const char* name) { return QStringLiteral(QORV_CORPUS_DIR "/") + QString::fromLatin1(name); }
 
 } // namespace
 
@@ -610,6 +646,219 @@ private slots:
         QCOMPARE(document->header.frameRate, 12.5f);
         QVERIFY(window_->findChild<QLabel*>(QStringLiteral("movieSummary"))->text().contains(QStringLiteral("Frame rate: 12.5")));
         QVERIFY(Title(0).startsWith(u'*'));
+    }
+
+    // A real movie of 601 tags, scrolled into its middle: every edit, undo and redo leaves the
+    // list where it was and selects (and draws selected) the rows it concerns.
+    void tagListKeepsItsPlaceAndSelectsWhatAnEditConcerns()
+    {
+        const QString source = CorpusMovie("from_shumway__acid__acid-text-6__test.swf");
+        if (!QFile::exists(source))
+            QSKIP("the corpus is not here");
+        const QString path = Path(QStringLiteral("many.swf"));
+        QFile::remove(path);
+        QVERIFY(QFile::copy(source, path));
+        Start(path);
+        Run(kCmdShowList);
+        QTableView* table = ListView()->Table();
+        const int rows = table->model()->rowCount();
+        QVERIFY(rows > 400);
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        QTRY_VERIFY(table->verticalScrollBar()->maximum() > 0);
+        table->scrollTo(table->model()->index(300, 0), QAbstractItemView::PositionAtTop);
+        const int scroll = table->verticalScrollBar()->value();
+        QVERIFY(scroll > 0);
+
+        table->selectRow(305);
+        Run(kCmdCopy);
+        Run(kCmdPaste);
+        QCOMPARE(SelectedRows(table), (std::vector<int>{306}));
+        Run(kCmdPaste); // after the row pasted first
+        QCOMPARE(SelectedRows(table), (std::vector<int>{307}));
+        QCOMPARE(table->model()->rowCount(), rows + 2);
+        QCOMPARE(table->model()->index(306, 1).data(), table->model()->index(305, 1).data());
+        QVERIFY(DrawnSelected(table, 307));
+        QVERIFY(!DrawnSelected(table, 306));
+
+        table->selectionModel()->select(QItemSelection(table->model()->index(306, 0), table->model()->index(307, 1)),
+                                        QItemSelectionModel::ClearAndSelect);
+        Run(kCmdCopy);
+        Run(kCmdPaste);
+        QCOMPARE(SelectedRows(table), (std::vector<int>{308, 309}));
+        QVERIFY(DrawnSelected(table, 308) && DrawnSelected(table, 309));
+
+        struct Step {
+            const char* what;
+            int command;
+            std::vector<int> selected;
+            int rowCount;
+        };
+        const Step steps[] = {
+            {"delete", kCmdClear, {}, rows + 2},
+            {"undo of the delete", kCmdUndo, {308, 309}, rows + 4},
+            {"redo of the delete", kCmdRedo, {}, rows + 2},
+            {"undo of the delete again", kCmdUndo, {308, 309}, rows + 4},
+            {"undo of the third paste", kCmdUndo, {307}, rows + 2},
+            {"redo of the third paste", kCmdRedo, {308, 309}, rows + 4},
+        };
+        for (const Step& step : steps) {
+            Run(step.command);
+            QApplication::processEvents();
+            QVERIFY2(SelectedRows(table) == step.selected, step.what);
+            QVERIFY2(table->model()->rowCount() == step.rowCount, step.what);
+            QVERIFY2(table->verticalScrollBar()->value() == scroll, step.what);
+            for (int row : step.selected)
+                QVERIFY2(DrawnSelected(table, row), step.what);
+        }
+        // A paste without tags changes nothing, the selection included.
+        SetClipboardText(QStringLiteral("no tags"));
+        Run(kCmdPaste);
+        QCOMPARE(SelectedRows(table), (std::vector<int>{308, 309}));
+        QCOMPARE(table->model()->rowCount(), rows + 4);
+
+        table->selectRow(305);
+        Run(kCmdCut);
+        QVERIFY(SelectedRows(table).empty());
+        QCOMPARE(table->verticalScrollBar()->value(), scroll);
+        Run(kCmdUndo);
+        QCOMPARE(SelectedRows(table), (std::vector<int>{305}));
+        QCOMPARE(table->columnWidth(0), 180);
+        QVERIFY(Title(0).startsWith(u'*'));
+    }
+
+    // A movie of version 21 at 23.9765625 frames a second: OK with nothing changed changes
+    // nothing and marks nothing; a new size is taken, the rate and version kept exactly.
+    void movieSettingsKeepWhatWasNotChanged()
+    {
+        const QString source = CorpusMovie("from_shumway__acid__acid-text-6__test.swf");
+        if (!QFile::exists(source))
+            QSKIP("the corpus is not here");
+        const QString path = Path(QStringLiteral("rate.swf"));
+        {
+            std::unique_ptr<Document> document = LoadDocument(source, nullptr);
+            QCOMPARE(document->header.version, 21);
+            document->header.frameRate = 23.9765625f;
+            SaveDocumentAs(*document, path, nullptr, true);
+        }
+        Start(path);
+        Run(kCmdShowList);
+        std::shared_ptr<Document> document = Tabs()->ActiveView()->GetDocument();
+        QCOMPARE(document->header.frameRate, 23.9765625f);
+        const DocumentHeader before = document->header;
+
+        bool closed = false;
+        WhenDialogShows([&closed](QDialog* dialog) {
+            QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("control1011"))->text(), QStringLiteral("23.98"));
+            dialog->accept();
+            closed = !dialog->isVisible();
+            if (!closed)
+                dialog->reject();
+        });
+        Run(kCmdMovieSettings);
+        QVERIFY(closed);
+        QCOMPARE(document->header.frameRate, before.frameRate);
+        QCOMPARE(document->header.version, 21);
+        QCOMPARE(Tabs()->tabText(0), QStringLiteral("rate.swf"));
+
+        closed = false;
+        WhenDialogShows([&closed](QDialog* dialog) {
+            dialog->findChild<QLineEdit*>(QStringLiteral("control1009"))->setText(QStringLiteral("640"));
+            dialog->accept(); // the movie's own version 21 passes
+            closed = !dialog->isVisible();
+            if (!closed)
+                dialog->reject();
+        });
+        Run(kCmdMovieSettings);
+        QVERIFY(closed);
+        QCOMPARE(document->header.width, 640);
+        QCOMPARE(document->header.height, before.height);
+        QCOMPARE(document->header.frameRate, 23.9765625f);
+        QCOMPARE(document->header.version, 21);
+        QCOMPARE(Tabs()->tabText(0), QStringLiteral("*rate.swf"));
+        QVERIFY(window_->findChild<QLabel*>(QStringLiteral("movieSummary"))->text().contains(QStringLiteral("Width: 640")));
+    }
+
+    // Started with a relative path in a folder with '&' in its name: the document holds the
+    // full path, Save writes in place, and the recent entry shows the '&' and opens from
+    // another folder.
+    void aRelativeStartPathBecomesAFullOne()
+    {
+        const QString folder = Path(QStringLiteral("R&D"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString full = WriteDocument(folder + QStringLiteral("/Tom&Jerry.xml"), 2);
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir_.path()));
+        Start(QStringLiteral("R&D/../R&D/Tom&Jerry.xml"));
+        QVERIFY(QDir::setCurrent(before));
+        QCOMPARE(Tabs()->ActiveView()->GetPath(), full);
+        QCOMPARE(window_->RecentList().Entries().front(), full);
+        QAction* entry = window_->RecentMenu()->actions().at(0);
+        QCOMPARE(entry->text(), QStringLiteral("&1 ") + QString(full).replace(u'&', QStringLiteral("&&")));
+        QCOMPARE(entry->iconText(), QStringLiteral("1 ") + full); // as the menu shows it
+
+        TypeText(TextView()->Editor(), TextView()->Editor()->text().replace(QStringLiteral("l1"), QStringLiteral("saved")));
+        Run(kCmdSave);
+        QVERIFY(dialogs_->saveInitialNames.isEmpty()); // no save dialog
+        QFile file(full);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("saved"));
+        QCOMPARE(Title(0), QStringLiteral("Tom&Jerry.xml"));
+
+        Run(kCmdClose);
+        entry->trigger();
+        QCOMPARE(Tabs()->count(), 1);
+        QCOMPARE(Tabs()->ActiveView()->GetPath(), full);
+        QVERIFY(prompts_->shown.empty());
+    }
+
+    // The XML view's Paste follows the clipboard: greyed while it holds no text.
+    void pasteInTheXmlTextNeedsTextOnTheClipboard()
+    {
+        Start(QString());
+        QVERIFY(TextView());
+        auto* image = new QMimeData;
+        image->setData(QStringLiteral("image/png"), QByteArray("\x89PNG"));
+        QApplication::clipboard()->setMimeData(image);
+        QVERIFY(!window_->Action(kCmdPaste)->isEnabled());
+        QVERIFY(!TextView()->CanPaste());
+        QApplication::clipboard()->setText(QStringLiteral("<ShowFrame/>"));
+        QVERIFY(window_->Action(kCmdPaste)->isEnabled());
+        QApplication::clipboard()->clear();
+        QVERIFY(!window_->Action(kCmdPaste)->isEnabled());
+    }
+
+    // The wait cursor shows while work runs behind a progress dialog and is gone afterwards,
+    // also when the work fails; a failed load leaves none either.
+    void theWaitCursorShowsWhileWorkRunsAndNeverStays()
+    {
+        Start(QString());
+        QVERIFY(!QApplication::overrideCursor());
+        std::atomic<bool> looked{false};
+        Qt::CursorShape during = Qt::ArrowCursor;
+        QTimer::singleShot(0, [&] {
+            if (QApplication::overrideCursor())
+                during = QApplication::overrideCursor()->shape();
+            looked = true;
+        });
+        const std::exception_ptr failure = QtWorkRunner().Run(QStringLiteral("Working"), [&](xml2swf::IProgressReporter&) {
+            QDeadlineTimer deadline(10000);
+            while (!looked && !deadline.hasExpired())
+                QThread::yieldCurrentThread();
+            throw std::runtime_error("the work failed");
+        });
+        QVERIFY(failure);
+        QVERIFY(looked);
+        QCOMPARE(during, Qt::WaitCursor);
+        QVERIFY(!QApplication::overrideCursor());
+
+        QFile bad(Path(QStringLiteral("cursor.xml")));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("<Movie><oops></Movie>");
+        bad.close();
+        dialogs_->openAnswer = {bad.fileName()};
+        Run(kCmdOpen);
+        QCOMPARE(prompts_->shown.size(), size_t(1));
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     void controlsHaveAnIdAndANameAScreenReaderReads()
