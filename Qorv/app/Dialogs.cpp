@@ -115,6 +115,7 @@ ListBoxDialog::ListBoxDialog(const QPoint& topLeft, const QStringList& names, QW
     setAccessibleName(QStringLiteral("Choose a name"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
     list_ = new QListWidget;
     list_->setObjectName(ControlObjectName(888));
     list_->setAccessibleName(QStringLiteral("Names"));
