@@ -1,7 +1,8 @@
 #include "Document.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryDir>
 
 #include <atomic>
 #include <limits>
@@ -132,8 +133,15 @@ void ReadXmlIntoDocument(IProgressReporter* progress, Document& document, char* 
 void LoadXmlDocument(const QString& path, Document& document, IProgressReporter* progress)
 {
     std::vector<unsigned char> bytes;
-    if (!ReadFileBytes(bytes, path) || bytes.empty())
-        throw FileLoadException(path);
+    if (!ReadFileBytes(bytes, path)) {
+        QFile file(path);
+        const QString reason = QFileInfo(path).isDir() ? QStringLiteral("it is a folder")
+                               : file.open(QIODevice::ReadOnly) ? QStringLiteral("the file cannot be read")
+                                                                 : file.errorString();
+        throw FileLoadException(path, reason);
+    }
+    if (bytes.empty())
+        throw FileLoadException(path, QStringLiteral("the file is empty"));
     bytes.push_back(0);
     ReadXmlIntoDocument(progress, document, reinterpret_cast<char*>(bytes.data()), &path);
 }
@@ -165,17 +173,15 @@ void LoadSwfDocument(Document& document, const QString& path, IProgressReporter*
 
 void LoadProjectDocument(const QString& path, Document& document, IProgressReporter* progress)
 {
-    QTemporaryDir folder;
-    if (!folder.isValid())
-        throw FileLoadException(path);
-    struct Remover {
-        QTemporaryDir& folder;
-        ~Remover() { RemoveDirectoryTree(folder.path().toStdString()); }
-    } remover{folder};
-    std::vector<std::string> names;
-    if (!ExtractZipArchive(folder.path().toStdString(), names, path.toStdString()) || names.empty())
-        throw FileLoadException(path);
-    LoadXmlDocument(folder.path() + u'/' + NarrowToWideString(kPathCodePage, names.front()), document, progress);
+    // The movie is the archive's first entry, read into memory: whatever fails is told with
+    // the archive's own path, the one the user opened.
+    std::string xml, name;
+    QString reason;
+    if (!ReadFirstZipEntry(path, xml, &name, &reason))
+        throw FileLoadException(path, reason);
+    if (xml.empty())
+        throw FileLoadException(path, QStringLiteral("the movie's XML, %1, is empty").arg(QString::fromUtf8(name.data(), qsizetype(name.size()))));
+    ReadXmlIntoDocument(progress, document, xml.data(), &path);
 }
 
 std::unique_ptr<Document> LoadDocument(const QString& path, IProgressReporter* progress)
@@ -263,21 +269,33 @@ void XmlToDocument(IProgressReporter* progress, Document& document, QStringView 
 
 // ---- Saving ----
 
+namespace {
+
+[[noreturn]] void ThrowSaveFailure(const QString& path, const QString& detail)
+{
+    throw FileSaveException(path, DescribeWriteFailure(path, detail));
+}
+
+} // namespace
+
 void SaveXmlDocument(const QString& path, Document& document, IProgressReporter* progress)
 {
     std::vector<std::string> pieces;
     DocumentToXmlPieces(pieces, document, progress); // a tag writer's error passes on as it is
+    if (path.isEmpty())
+        throw FileSaveException(path, QStringLiteral("the file has no name"));
     QSaveFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::WriteOnly))
-        throw FileSaveException(path);
+    if (!file.open(QIODevice::WriteOnly))
+        ThrowSaveFailure(path, file.errorString());
     for (const std::string& piece : pieces) {
         if (file.write(piece.data(), qint64(piece.size())) != qint64(piece.size())) {
+            const QString detail = file.errorString();
             file.cancelWriting();
-            throw FileSaveException(path);
+            ThrowSaveFailure(path, detail);
         }
     }
     if (!file.commit())
-        throw FileSaveException(path);
+        ThrowSaveFailure(path, file.errorString());
 }
 
 void SaveSwfDocument(Document& document, const QString& path, IProgressReporter* progress)
@@ -285,15 +303,22 @@ void SaveSwfDocument(Document& document, const QString& path, IProgressReporter*
     const DocumentHeader& h = document.header;
     // The header must fit the file's fields: a version byte, a frame size in twips.
     const int64_t width = int64_t(h.width) * 20, height = int64_t(h.height) * 20;
-    if (h.version < 0 || h.version > 255 || width > std::numeric_limits<int32_t>::max() ||
-        width < std::numeric_limits<int32_t>::min() || height > std::numeric_limits<int32_t>::max() ||
-        height < std::numeric_limits<int32_t>::min())
-        throw FileSaveException(path);
+    if (h.version < 0 || h.version > 255)
+        throw FileSaveException(path, QStringLiteral("the version %1 does not fit the movie's version byte").arg(h.version));
+    if (width > std::numeric_limits<int32_t>::max() || width < std::numeric_limits<int32_t>::min() ||
+        height > std::numeric_limits<int32_t>::max() || height < std::numeric_limits<int32_t>::min())
+        throw FileSaveException(path, QStringLiteral("the movie's width or height is too large for the file"));
     SwfMovieSafe movie(uint8_t(h.version), int32_t(width), int32_t(height), h.frameRate, h.compressed);
     movie.ClearTags();
     AppendTagsToMovie(movie, document.tags, progress);
     try {
         SaveMovieFile(movie, path, movie.compressed ? 9 : 0);
+    } catch (const libswf::SwfFileException& error) {
+        ThrowSaveFailure(path, QString::fromUtf8(error.what()));
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw FileSaveException(path, QString::fromUtf8(error.what())); // the movie cannot be written as it is
     } catch (...) {
         throw FileSaveException(path);
     }
@@ -304,8 +329,9 @@ void SaveProjectDocument(Document& document, IProgressReporter* progress, const 
     std::string xml;
     DocumentToXmlUtf8(xml, document, progress);
     const ZipMemoryEntry entry{"data.xml", xml, QDateTime::currentDateTime()};
-    if (!WriteZipEntries(targetPath, std::span<const ZipMemoryEntry>(&entry, 1)))
-        throw FileSaveException(targetPath);
+    QString detail;
+    if (!WriteZipEntries(targetPath, std::span<const ZipMemoryEntry>(&entry, 1), &detail))
+        ThrowSaveFailure(targetPath, detail);
 }
 
 void SaveDocument(Document& document, IProgressReporter* progress)
@@ -315,7 +341,8 @@ void SaveDocument(Document& document, IProgressReporter* progress)
     case kFileTypeXml: SaveXmlDocument(path, document, progress); break;
     case kFileTypeSwf: SaveSwfDocument(document, path, progress); break;
     case kFileTypeProject: SaveProjectDocument(document, progress, path); break;
-    default: throw FileSaveException(path);
+    default:
+        throw FileSaveException(path, QStringLiteral("only names ending in .swf, .xml or .qorv can be saved"));
     }
 }
 
@@ -323,15 +350,23 @@ void SaveDocumentAs(Document& document, const QString& newPath, IProgressReporte
 {
     const QString oldPath = document.path;
     document.path = newPath;
+    QString reason;
+    bool failed = true;
     try {
         SaveDocument(document, progress);
+        failed = false;
+    } catch (const FileException& error) {
+        reason = error.GetReason();
+    } catch (const std::bad_alloc&) {
+        reason = QStringLiteral("there is not enough memory");
+    } catch (const std::exception& error) {
+        reason = QString::fromUtf8(error.what());
     } catch (...) {
-        if (!keep)
-            document.path = oldPath;
-        throw FileSaveException(newPath);
     }
     if (!keep)
         document.path = oldPath;
+    if (failed)
+        throw FileSaveException(newPath, reason);
 }
 
 // ---- Wrapper ranges ----
