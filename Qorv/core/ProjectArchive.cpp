@@ -327,9 +327,9 @@ namespace {
 QString ShownName(std::string_view name) { return QString::fromUtf8(name.data(), qsizetype(name.size())); }
 
 // The name of the current entry as stored (a NUL in it included), with its information.
-bool CurrentEntry(unzFile zip, unz_file_info64& info, std::string& name)
+bool CurrentEntry(unzFile zip, unz_file_info64& info, std::string& name, std::vector<char>& buffer)
 {
-    std::vector<char> buffer(65536);
+    buffer.resize(65536); // the longest name a zip header can hold
     info = {};
     if (unzGetCurrentFileInfo64(zip, &info, buffer.data(), uLong(buffer.size()), nullptr, 0, nullptr, 0) != UNZ_OK)
         return false;
@@ -397,7 +397,8 @@ bool InflateCurrentEntry(unzFile zip, const unz_file_info64& info, const QString
             break; // bytes after the end of the deflate stream carry nothing
         inflater.next_in = reinterpret_cast<Bytef*>(input.data());
         inflater.avail_in = uInt(n);
-        while (inflater.avail_in > 0 && !ended) {
+        // Until the input is used up and the last call left room in the output (nothing pending).
+        do {
             inflater.next_out = reinterpret_cast<Bytef*>(output.data());
             inflater.avail_out = uInt(output.size());
             const int status = inflate(&inflater, Z_NO_FLUSH);
@@ -414,10 +415,18 @@ bool InflateCurrentEntry(unzFile zip, const unz_file_info64& info, const QString
             }
             data.append(output.data(), produced);
             crc = crc32(crc, reinterpret_cast<const Bytef*>(output.data()), uInt(produced));
-            ended = status == Z_STREAM_END;
-            if (status == Z_BUF_ERROR && produced == 0)
-                break; // needs more input
-        }
+            if (status == Z_STREAM_END) {
+                ended = true;
+                break;
+            }
+            if (status == Z_BUF_ERROR) {
+                if (inflater.avail_in == 0)
+                    break; // nothing was pending: more input is needed
+                // No progress although input and room were there: the stream cannot go on.
+                SetError(error, QStringLiteral("the data of the entry %1 is damaged").arg(shown));
+                return false;
+            }
+        } while (inflater.avail_in > 0 || inflater.avail_out == 0);
     }
     if (!ended) {
         SetError(error, QStringLiteral("the data of the entry %1 stops short, so the archive is damaged").arg(shown));
@@ -476,10 +485,11 @@ bool ReadFirstZipEntry(const QString& archivePath, std::string& data, std::strin
     unz_file_info64 first{};
     std::string firstName;
     bool atFirst = true;
+    std::vector<char> nameBuffer;
     for (int status = unzGoToFirstFile(zip); status != UNZ_END_OF_LIST_OF_FILE; status = unzGoToNextFile(zip)) {
         unz_file_info64 info{};
         std::string entryName;
-        if (status != UNZ_OK || !CurrentEntry(zip, info, entryName)) {
+        if (status != UNZ_OK || !CurrentEntry(zip, info, entryName, nameBuffer)) {
             SetError(error, QStringLiteral("the archive's directory cannot be read"));
             return false;
         }

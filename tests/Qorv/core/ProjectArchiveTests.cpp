@@ -149,7 +149,8 @@ TEST(ProjectArchive, OnlyTheFirstEntryIsReadWhateverFollowsIt)
     struct Case {
         const char* what;
         std::vector<RawEntry> entries;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"a folder entry after it", {{"data.xml", good, -1, -1, 0, true}, {"docs/", ""}}},
         {"a readme in a folder", {{"data.xml", good}, {"docs/", ""}, {"docs/readme.txt", "hello"}}},
         {"a second entry with a bad CRC", {{"data.xml", good, -1, -1, 0, true}, {"notes.txt", "x", -1, 0x1234}}},
@@ -159,8 +160,14 @@ TEST(ProjectArchive, OnlyTheFirstEntryIsReadWhateverFollowsIt)
         {"a second data.xml", {{"data.xml", good}, {"data.xml", "<Movie/>"}}},
         {"a second name that is not UTF-8", {{"data.xml", good}, {"da\xFA" "a", "x"}}},
     };
+    // A first entry that inflates to many times the reader's buffers from one buffer of input.
+    std::string large;
+    for (int i = 0; large.size() < (3 << 20); ++i)
+        large += "<ShowFrame />" + std::string(size_t(i % 97), ' ');
+    cases.push_back({"a large first entry", {{"data.xml", large, -1, -1, 0, true}, {"docs/", ""}}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const std::string& expected = c.entries.front().data;
         QTemporaryDir dir;
         const fs::path root = dir.path().toStdString();
         const fs::path folder = root / "unpack";
@@ -171,14 +178,14 @@ TEST(ProjectArchive, OnlyTheFirstEntryIsReadWhateverFollowsIt)
         std::string data, name;
         QString error;
         ASSERT_TRUE(ReadFirstZipEntry(archive, data, &name, &error)) << error.toStdString();
-        EXPECT_EQ(data, good);
+        EXPECT_TRUE(data == expected);
         EXPECT_EQ(name, "data.xml");
 
         std::vector<std::string> names;
         ASSERT_TRUE(ExtractZipArchive(folder.string(), names, archive.toStdString(), &error)) << error.toStdString();
         EXPECT_EQ(names, std::vector<std::string>{"data.xml"});
         EXPECT_EQ(TreeOf(root), (std::vector<std::string>{"in.qorv", "unpack", "unpack/data.xml"}));
-        EXPECT_EQ(qorvtest::ReadAll(QString::fromStdString((folder / "data.xml").string())), good);
+        EXPECT_TRUE(qorvtest::ReadAll(QString::fromStdString((folder / "data.xml").string())) == expected);
     }
 }
 
