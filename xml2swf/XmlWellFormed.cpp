@@ -5,6 +5,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -127,8 +128,43 @@ const char* FirstBadCharacter(const char* text, const char* end, std::string& wh
 
 inline bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// Ends a name in markup (as the parser ends it).
-inline bool EndsName(char c) { return IsSpace(c) || c == '/' || c == '>' || c == '?' || c == '=' || c == '\0'; }
+// Classes of bytes: those that end a name in markup, and those a value or text stops at.
+enum : uint8_t { kEndsName = 1, kStopsValue = 2 };
+
+constexpr std::array<uint8_t, 256> MakeClasses()
+{
+    std::array<uint8_t, 256> classes{};
+    // '<' cannot stand in a name: "<<Movie" is refused where it stands.
+    for (unsigned char c : {' ', '\t', '\r', '\n', '/', '>', '?', '=', '<', '\0'})
+        classes[c] |= kEndsName;
+    for (unsigned char c : {'"', '\'', '<', '&'})
+        classes[c] |= kStopsValue;
+    return classes;
+}
+
+constexpr std::array<uint8_t, 256> kClasses = MakeClasses();
+
+inline bool EndsName(char c) { return (kClasses[uint8_t(c)] & kEndsName) != 0; }
+inline bool StopsValue(char c) { return (kClasses[uint8_t(c)] & kStopsValue) != 0; }
+
+// The first '<' or '&' from p on, or end. Sixteen bytes are looked at together while that
+// many are left.
+inline const char* FindTextStop(const char* p, const char* end)
+{
+#if defined(__SSE2__)
+    const __m128i lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&');
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned found = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, amp))));
+        if (found)
+            return p + __builtin_ctz(found);
+        p += 16;
+    }
+#endif
+    while (p < end && *p != '<' && *p != '&')
+        ++p;
+    return p;
+}
 
 enum class Outcome {
     kWellFormed,
@@ -199,18 +235,6 @@ Outcome CheckReference(const char* p, const char* end, Problem& problem)
     return Outcome::kProblem;
 }
 
-// Checks every reference in text or an attribute value.
-inline Outcome CheckReferences(const char* p, const char* end, Problem& problem)
-{
-    while ((p = static_cast<const char*>(std::memchr(p, '&', size_t(end - p))))) {
-        const Outcome outcome = CheckReference(p, end, problem);
-        if (outcome != Outcome::kWellFormed)
-            return outcome;
-        ++p;
-    }
-    return Outcome::kWellFormed;
-}
-
 // Past the first terminator at or after p, or null.
 const char* SkipPast(const char* p, const char* end, std::string_view terminator)
 {
@@ -237,8 +261,9 @@ class StructureScan {
 public:
     // limit is the end of the text, or the first bad character in it.
     StructureScan(const char* text, const char* limit, bool limitIsEnd)
-        : text_(text), limit_(limit), limitIsEnd_(limitIsEnd)
+        : text_(text), limit_(limit), limitIsEnd_(limitIsEnd), open_(Scratch().open), attributes_(Scratch().attributes)
     {
+        open_.clear();
     }
 
     Outcome Run(Problem& problem)
@@ -247,14 +272,24 @@ public:
         if (limit_ - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0)
             p += 3;
         while (p < limit_) {
-            const char* lt = static_cast<const char*>(std::memchr(p, '<', size_t(limit_ - p)));
-            const char* textEnd = lt ? lt : limit_;
-            if (textEnd > p) {
-                const Outcome outcome = CheckText(p, textEnd, problem);
-                if (outcome != Outcome::kWellFormed)
-                    return outcome;
+            const char* lt;
+            if (open_.empty()) {
+                // Around the root: white space only.
+                for (lt = p; lt < limit_ && IsSpace(*lt); ++lt) {
+                }
+                if (lt < limit_ && *lt != '<') {
+                    problem = {lt, rootClosed_ ? "text after the root element" : "text before the root element"};
+                    return Outcome::kProblem;
+                }
+            } else {
+                // Text inside the root: its references.
+                for (lt = FindTextStop(p, limit_); lt < limit_ && *lt == '&'; lt = FindTextStop(lt + 1, limit_)) {
+                    const Outcome outcome = CheckReference(lt, limit_, problem);
+                    if (outcome != Outcome::kWellFormed)
+                        return outcome;
+                }
             }
-            if (!lt)
+            if (lt >= limit_)
                 break;
             const Outcome outcome = Markup(lt, p, problem);
             if (outcome != Outcome::kWellFormed)
@@ -272,19 +307,6 @@ public:
     }
 
 private:
-    Outcome CheckText(const char* p, const char* end, Problem& problem)
-    {
-        if (!open_.empty())
-            return CheckReferences(p, end, problem);
-        for (; p < end; ++p) {
-            if (!IsSpace(*p)) {
-                problem = {p, rootClosed_ ? "text after the root element" : "text before the root element"};
-                return Outcome::kProblem;
-            }
-        }
-        return Outcome::kWellFormed;
-    }
-
     Outcome Cut(Problem& problem, const char* at)
     {
         problem.at = at;
@@ -441,16 +463,25 @@ private:
                 problem = {q, "expected ' or \""};
                 return Outcome::kSyntax;
             }
-            const char* value = q + 1;
-            const char* close = static_cast<const char*>(std::memchr(value, *q, size_t(limit_ - value)));
-            if (!close)
-                return Cut(problem, lt);
-            if (const char* inner = static_cast<const char*>(std::memchr(value, '<', size_t(close - value)))) {
-                problem = {inner, "a '<' in the value of " + warnings::Quote(attribute) + " (it is written &lt;)"};
-                return Outcome::kProblem;
+            const char quote = *q;
+            const char* close = q + 1;
+            for (;; ++close) {
+                while (close < limit_ && !StopsValue(*close))
+                    ++close;
+                if (close >= limit_)
+                    return Cut(problem, lt);
+                if (*close == quote)
+                    break;
+                if (*close == '<') {
+                    problem = {close, "a '<' in the value of " + warnings::Quote(attribute) + " (it is written &lt;)"};
+                    return Outcome::kProblem;
+                }
+                if (*close == '&') {
+                    const Outcome outcome = CheckReference(close, limit_, problem);
+                    if (outcome != Outcome::kWellFormed)
+                        return outcome;
+                }
             }
-            if (const Outcome outcome = CheckReferences(value, close, problem); outcome != Outcome::kWellFormed)
-                return outcome;
             if (IsDuplicate(attribute)) {
                 problem = {attributeName,
                            "the attribute " + warnings::Quote(attribute) + " is given twice on <" +
@@ -489,11 +520,23 @@ private:
         return !manyAttributes_.insert(name).second;
     }
 
+    // The lists are kept from one check to the next on each thread: a document read in parts
+    // is checked part by part, most of them small.
+    struct Lists {
+        std::vector<OpenElement> open;
+        std::vector<std::string_view> attributes;
+    };
+    static Lists& Scratch()
+    {
+        thread_local Lists lists;
+        return lists;
+    }
+
     const char* text_;
     const char* limit_;
     bool limitIsEnd_;
-    std::vector<OpenElement> open_;
-    std::vector<std::string_view> attributes_;
+    std::vector<OpenElement>& open_;
+    std::vector<std::string_view>& attributes_;
     std::unordered_set<std::string_view> manyAttributes_;
     bool rootSeen_ = false;
     bool rootClosed_ = false;
