@@ -49,12 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (names.size() > 1 || (ok && names.empty()))
         abort(); // the first entry alone is unpacked
 
-    std::string data, name;
+    std::string entry, name;
     QString readError;
-    const bool read = qorv::ReadFirstZipEntry(QString::fromStdString(archive.string()), data, &name, &readError);
-    if (!read && (readError.isEmpty() || !data.empty() || ok))
+    const bool read = qorv::ReadFirstZipEntry(QString::fromStdString(archive.string()), entry, &name, &readError);
+    if (!read && (readError.isEmpty() || !entry.empty() || ok))
         abort();
-    if (read && (data.size() > qorv::kMaxArchiveBytes || qorv::EntryNameLeavesFolder(name)))
+    if (read && (entry.size() > qorv::kMaxArchiveBytes || qorv::EntryNameLeavesFolder(name)))
         abort();
     if (ok && name != names.front())
         abort();
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         abort();
     if (ok) {
         QFile unpacked(QString::fromStdString((folder / names.front()).string()));
-        if (!unpacked.open(QIODevice::ReadOnly) || unpacked.readAll() != QByteArray::fromStdString(data))
+        if (!unpacked.open(QIODevice::ReadOnly) || unpacked.readAll() != QByteArray::fromStdString(entry))
             abort(); // the file differs from the entry read into memory
     }
     if (!qorv::RemoveDirectoryTree(folder.string()))

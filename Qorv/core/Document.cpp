@@ -5,6 +5,7 @@
 #include <QSaveFile>
 
 #include <atomic>
+#include <cstring>
 #include <limits>
 
 #include "FileUtils.h"
@@ -106,16 +107,27 @@ namespace {
 
 void ThrowXmlError(const QString* path, const xml2swf::XmlErrorInfo& error)
 {
-    // A well-formed text without a Movie element comes back with no message of the parser's.
-    const QString message = error.message.empty() ? QStringLiteral("the document has no Movie element")
-                                                  : NarrowToWideString(kPathCodePage, error.message);
+    // A well-formed text without a Movie element comes back with no syntax error, but with why
+    // and the line of the element that stands in the Movie's place.
+    int line = error.line;
+    QString message;
+    if (!error.message.empty()) {
+        message = NarrowToWideString(kPathCodePage, error.message);
+    } else if (!error.reason.empty()) {
+        message = NarrowToWideString(kPathCodePage, error.reason);
+        line = error.reasonLine;
+    } else {
+        message = QStringLiteral("the document has no Movie element");
+    }
     if (path)
-        throw FileXmlException(*path, error.line, message);
-    throw XmlException(error.line, message);
+        throw FileXmlException(*path, line, message);
+    throw XmlException(line, message);
 }
 
-// Reads movie XML into new storage; the document is changed only once all of it read.
-void ReadXmlIntoDocument(IProgressReporter* progress, Document& document, char* text, const QString* path)
+// Reads movie XML, text[0, size) followed by a NUL, into new storage; the document is changed
+// only once all of it read.
+void ReadXmlIntoDocument(IProgressReporter* progress, Document& document, char* text, size_t size,
+                         const QString* path)
 {
     DocumentHeader header = document.header;
     TagWrappers tags;
@@ -123,7 +135,7 @@ void ReadXmlIntoDocument(IProgressReporter* progress, Document& document, char* 
     Xml2SwfConvertionTarget target(&header, &tags, &stagingMutex);
     xml2swf::Xml2SwfContext ctx;
     xml2swf::XmlErrorInfo error;
-    if (!xml2swf::ConvertXmlToTarget(progress, &target, ctx, error, text))
+    if (!xml2swf::ConvertXmlToTarget(progress, &target, ctx, error, text, size))
         ThrowXmlError(path, error);
     document.ReplaceContent(header, std::move(tags));
 }
@@ -142,8 +154,9 @@ void LoadXmlDocument(const QString& path, Document& document, IProgressReporter*
     }
     if (bytes.empty())
         throw FileLoadException(path, QStringLiteral("the file is empty"));
+    const size_t size = bytes.size();
     bytes.push_back(0);
-    ReadXmlIntoDocument(progress, document, reinterpret_cast<char*>(bytes.data()), &path);
+    ReadXmlIntoDocument(progress, document, reinterpret_cast<char*>(bytes.data()), size, &path);
 }
 
 void LoadSwfDocument(Document& document, const QString& path, IProgressReporter* progress)
@@ -181,7 +194,7 @@ void LoadProjectDocument(const QString& path, Document& document, IProgressRepor
         throw FileLoadException(path, reason);
     if (xml.empty())
         throw FileLoadException(path, QStringLiteral("the movie's XML, %1, is empty").arg(QString::fromUtf8(name.data(), qsizetype(name.size()))));
-    ReadXmlIntoDocument(progress, document, xml.data(), &path);
+    ReadXmlIntoDocument(progress, document, xml.data(), xml.size(), &path);
 }
 
 std::unique_ptr<Document> LoadDocument(const QString& path, IProgressReporter* progress)
@@ -246,13 +259,18 @@ void DocumentToXml(QString& text, const Document& document, IProgressReporter* p
     }
 }
 
-void XmlToDocumentUtf8(IProgressReporter* progress, Document& document, char* text)
+void XmlToDocumentUtf8(IProgressReporter* progress, Document& document, char* text, size_t size)
 {
-    if (!text || !*text) {
+    if (!text || size == 0) {
         document.ClearTags();
         return;
     }
-    ReadXmlIntoDocument(progress, document, text, nullptr);
+    ReadXmlIntoDocument(progress, document, text, size, nullptr);
+}
+
+void XmlToDocumentUtf8(IProgressReporter* progress, Document& document, char* text)
+{
+    XmlToDocumentUtf8(progress, document, text, text ? std::strlen(text) : 0);
 }
 
 void XmlToDocument(IProgressReporter* progress, Document& document, QStringView text)
@@ -264,7 +282,7 @@ void XmlToDocument(IProgressReporter* progress, Document& document, QStringView 
     std::vector<char> utf8;
     if (!ToNarrow(utf8, text, kUtf8CodePage))
         throw std::bad_alloc();
-    ReadXmlIntoDocument(progress, document, utf8.data(), nullptr);
+    ReadXmlIntoDocument(progress, document, utf8.data(), utf8.size() - 1, nullptr);
 }
 
 // ---- Saving ----

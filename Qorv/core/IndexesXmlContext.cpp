@@ -14,6 +14,7 @@
 #endif
 
 #include "Xml2Swf.h"
+#include "XmlWellFormed.h"
 
 namespace qorv {
 
@@ -169,6 +170,11 @@ void AppendSubtree(const XmlNode* node, uint32_t depth, const char* base, int64_
 
 bool IndexesXmlContext::Parse(char* text, const IndexParseOptions& options)
 {
+    return Parse(text, text ? std::strlen(text) : 0, options);
+}
+
+bool IndexesXmlContext::Parse(char* text, size_t size, const IndexParseOptions& options)
+{
     text_ = nullptr;
     size_ = 0;
     errorPosition_ = -1;
@@ -179,7 +185,7 @@ bool IndexesXmlContext::Parse(char* text, const IndexParseOptions& options)
     if (!text)
         return false;
     text_ = text;
-    size_ = std::strlen(text);
+    size_ = size;
     if (size_ > std::numeric_limits<uint32_t>::max()) {
         errorPosition_ = 0;
         errorMessage_ = "the document is larger than 4 GiB";
@@ -193,6 +199,16 @@ bool IndexesXmlContext::Parse(char* text, const IndexParseOptions& options)
     if (outline.tooDeep) {
         errorPosition_ = outline.tooDeep - text_;
         errorMessage_ = "elements nested deeper than " + std::to_string(xml2swf::kMaxXmlDepth) + " levels";
+        return true;
+    }
+    // The parser takes what XML does not (a closing tag that does not match, an attribute given
+    // twice, an undefined entity, text around the root, bytes that are not UTF-8, a NUL): the
+    // converter's check refuses it first, so that the whole text and its children, parsed
+    // below, are well-formed and the pane shows what the editor's check shows.
+    xml2swf::XmlErrorInfo wellFormed;
+    if (!xml2swf::CheckWellFormedXml(text_, size_, wellFormed)) {
+        errorPosition_ = std::clamp<int64_t>(wellFormed.offset, 0, int64_t(size_));
+        errorMessage_ = wellFormed.message;
         return true;
     }
     if (large && outline.complete && !outline.movieChildren.empty())

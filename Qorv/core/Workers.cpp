@@ -57,6 +57,14 @@ QString ReasonSuffix(const FileException& error)
     return reason.isEmpty() ? QString() : QStringLiteral(": ") + reason;
 }
 
+// The path and why; a reason that names the path itself stands alone.
+QString PathAndReason(const FileException& error)
+{
+    const QString reason = error.GetReason();
+    return reason.startsWith(error.GetPath()) && !error.GetPath().isEmpty() ? reason
+                                                                             : error.GetPath() + ReasonSuffix(error);
+}
+
 } // namespace
 
 void AtomicProgress::OnProgress(double fraction)
@@ -104,7 +112,7 @@ void ShowSaveFailure(std::exception_ptr failure)
     try {
         std::rethrow_exception(failure);
     } catch (const FileSaveException& error) {
-        ShowWarning(kStrCannotSave, kStrInformationCaption, u'\n' + error.GetPath() + ReasonSuffix(error) + u'.');
+        ShowWarning(kStrCannotSave, kStrInformationCaption, u'\n' + PathAndReason(error) + u'.');
     } catch (...) {
         ShowGeneric();
     }

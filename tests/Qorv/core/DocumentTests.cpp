@@ -120,8 +120,8 @@ TEST(Document, LoadFailuresThrowTheirExceptions)
         LoadDocument(write("nomovie.xml", "<ShowFrame/>"), nullptr);
         ADD_FAILURE() << "no exception";
     } catch (const FileXmlException& e) {
-        EXPECT_EQ(e.GetLine(), -1);
-        EXPECT_FALSE(e.GetDescription().isEmpty()); // well-formed without a Movie is an error
+        EXPECT_EQ(e.GetLine(), 1); // the element that stands in the Movie's place
+        EXPECT_TRUE(e.GetDescription().contains(QStringLiteral("not <Movie>"))) << e.GetDescription().toStdString();
     }
 }
 

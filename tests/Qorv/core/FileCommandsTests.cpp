@@ -132,7 +132,7 @@ TEST(FileCommands, AFailedSaveIsReportedAndNeverMarksTheViewSaved)
     EXPECT_TRUE(view.IsModified());
     EXPECT_EQ(view.saves, 0);
     ASSERT_EQ(prompts.shown.size(), 1u);
-    EXPECT_EQ(prompts.shown[0].text, QStringLiteral("The file cannot be saved.\n%1: %1 is a folder.").arg(path));
+    EXPECT_EQ(prompts.shown[0].text, QStringLiteral("The file cannot be saved.\n%1 is a folder.").arg(path));
 
     SaveAsFileCmd saveAs(*document, dir.filePath(QStringLiteral("no/such/folder/n.swf")), false);
     EXPECT_FALSE(saveAs.Execute());
