@@ -16,6 +16,7 @@
 #include "ListCommands.h"
 #include "SwfFormatFactory.h"
 #include "TestSupport.h"
+#include "XmlCheck.h"
 #include "ZipFixtures.h"
 
 namespace qorv {
@@ -89,10 +90,16 @@ TEST(FileCommands, LoadFailuresShowThePathTheLineAndTheReason)
         QString path;
         QString text;
     };
+    // An XML file that does not read: its path, the line and the check's message.
+    auto xmlError = [](const QString& path, const std::string& text) {
+        std::string copy = text;
+        XmlErrorInfo error;
+        EXPECT_FALSE(CheckXmlTextUtf8(copy.data(), copy.size(), error));
+        return QStringLiteral("%1\nLine: %2\nDescription: %3").arg(path).arg(error.line).arg(QString::fromStdString(error.message));
+    };
     const Case cases[] = {
-        // The reader's own message is checked elsewhere: here its place in the text.
-        {xml, xml + QStringLiteral("\nLine: ")},
-        {badEntry, badEntry + QStringLiteral("\nLine: ")},
+        {xml, xmlError(xml, "<Movie>\n  <ShowFrame>\n</Movie>")},
+        {badEntry, xmlError(badEntry, "<Movie>\n\n<ShowFrame>")},
         {empty, QStringLiteral("Cannot open %1: the file is empty.").arg(empty)},
         {dir.filePath(QStringLiteral("gone.xml")),
          QStringLiteral("Cannot open %1: No such file or directory.").arg(dir.filePath(QStringLiteral("gone.xml")))},
@@ -110,7 +117,7 @@ TEST(FileCommands, LoadFailuresShowThePathTheLineAndTheReason)
         LoadFromFileCmd load(c.path);
         EXPECT_FALSE(load.Execute());
         ASSERT_EQ(prompts.shown.size(), 1u);
-        EXPECT_TRUE(prompts.shown[0].text.startsWith(c.text)) << prompts.shown[0].text.toStdString();
+        EXPECT_EQ(prompts.shown[0].text, c.text);
         EXPECT_FALSE(prompts.shown[0].text.contains(temp.Path())); // never a temporary path
         EXPECT_EQ(temp.Entries(), QStringList());
     }
