@@ -172,12 +172,16 @@ QString DescribeWriteFailure(const QString& path, const QString& detail)
     const QByteArray native = QFile::encodeName(folder);
     const auto reason = [](int code) { return QString::fromStdString(std::generic_category().message(code)); };
     struct stat status {};
-    if (::stat(native.constData(), &status) != 0)
-        return QStringLiteral("the folder %1 cannot be used: %2").arg(folder, reason(errno));
+    if (::stat(native.constData(), &status) != 0) {
+        const int code = errno;
+        return QStringLiteral("the folder %1 cannot be used: %2").arg(folder, reason(code));
+    }
     if (!S_ISDIR(status.st_mode))
         return QStringLiteral("%1 is not a folder, so it cannot hold the file").arg(folder);
-    if (::access(native.constData(), W_OK | X_OK) != 0)
-        return QStringLiteral("the folder %1 cannot take a new file: %2").arg(folder, reason(errno));
+    if (::access(native.constData(), W_OK | X_OK) != 0) {
+        const int code = errno;
+        return QStringLiteral("the folder %1 cannot take a new file: %2").arg(folder, reason(code));
+    }
     if (target.isDir())
         return QStringLiteral("%1 is a folder").arg(path);
     return detail.isEmpty() ? QStringLiteral("%1 cannot be written").arg(path) : detail;
