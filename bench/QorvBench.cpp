@@ -48,6 +48,7 @@ struct Figures {
     double swfBytes = 0, bodyBytes = 0, xmlBytes = 0, outBytes = 0;
     double load = 0, toXml = 0, toXmlString = 0, fromXml = 0, fromXmlWarned = 0, save9 = 0, save0 = 0;
     double inflate = 0, deflate9 = 0, copyXml = 0;
+    size_t refused = 0; // XML documents the reader refused (their movies are not written)
 };
 
 // The text as the console writes it: pieces that go to the file one after another.
@@ -121,7 +122,8 @@ Figures Measure(const std::vector<Movie>& movies, int runs)
             if (warned)
                 ctx.warnings = &warnings;
             xml2swf::XmlErrorInfo error;
-            xml2swf::ConvertXmlToMovie(rebuilt[i], error, ctx, buffer.data(), nullptr);
+            if (!xml2swf::ConvertXmlToMovie(rebuilt[i], error, ctx, buffer.data(), nullptr))
+                rebuilt[i].reset();
         }
     };
     f.fromXml = f.fromXmlWarned = 1e30;
@@ -129,9 +131,12 @@ Figures Measure(const std::vector<Movie>& movies, int runs)
         f.fromXml = std::min(f.fromXml, BestOf(1, [&] { fromXml(false); }));
         f.fromXmlWarned = std::min(f.fromXmlWarned, BestOf(1, [&] { fromXml(true); }));
     }
+    f.refused = size_t(std::count(rebuilt.begin(), rebuilt.end(), nullptr));
     auto save = [&](int level) {
         return BestOf(runs, [&] {
             for (auto& movie : rebuilt) {
+                if (!movie)
+                    continue;
                 libswf::SwfMemorySink sink;
                 movie->Write(sink, level);
             }
@@ -187,6 +192,8 @@ void Print(const std::string& name, const Figures& f)
     row("floor: zlib inflate, of body", f.bodyBytes, f.inflate, 0, 0);
     row("floor: zlib deflate 9, of body", f.outBytes, f.deflate9, 0, 0);
     row("floor: copy XML", f.xmlBytes, f.copyXml, 0, 0);
+    if (f.refused)
+        std::printf("  (%zu XML documents refused by the reader)\n", f.refused);
 }
 
 // Runs a program and waits for it; its peak resident memory in MB, or -1 when it failed.

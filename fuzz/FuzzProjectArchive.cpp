@@ -1,6 +1,7 @@
 // Unpacks arbitrary bytes as a project archive into a folder of its own. Whatever the bytes,
-// nothing may appear outside that folder, every file in it must be a listed entry, and no
-// listed entry may be missing.
+// nothing may appear outside that folder, only the first entry may be unpacked, every file in
+// the folder must be the listed entry, and it must hold what reading the first entry into
+// memory gives.
 
 #include <QDir>
 #include <QFile>
@@ -45,6 +46,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool ok = qorv::ExtractZipArchive(folder.string(), names, archive.string(), &error);
     if (!ok && error.isEmpty())
         abort(); // a refusal always says why
+    if (names.size() > 1 || (ok && names.empty()))
+        abort(); // the first entry alone is unpacked
+
+    std::string entry, name;
+    QString readError;
+    const bool read = qorv::ReadFirstZipEntry(QString::fromStdString(archive.string()), entry, &name, &readError);
+    if (!read && (readError.isEmpty() || !entry.empty() || ok))
+        abort();
+    if (read && (entry.size() > qorv::kMaxArchiveBytes || qorv::EntryNameLeavesFolder(name)))
+        abort();
+    if (ok && name != names.front())
+        abort();
 
     std::set<std::string> listed(names.begin(), names.end());
     if (listed.size() != names.size())
@@ -61,6 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (files != names.size())
         abort();
+    if (ok) {
+        QFile unpacked(QString::fromStdString((folder / names.front()).string()));
+        if (!unpacked.open(QIODevice::ReadOnly) || unpacked.readAll() != QByteArray::fromStdString(entry))
+            abort(); // the file differs from the entry read into memory
+    }
     if (!qorv::RemoveDirectoryTree(folder.string()))
         abort();
     return 0;

@@ -472,7 +472,7 @@ bool DocumentViewText::CommitToDocument()
     const std::exception_ptr failure =
         WorkRunner().Run(UpdatingDocumentCaption(), [&](xml2swf::IProgressReporter& progress) {
             try {
-                XmlToDocumentUtf8(&progress, *document_, text.data());
+                XmlToDocumentUtf8(&progress, *document_, text.data(), text.size() - 1);
             } catch (const XmlException& error) {
                 errorLine = error.GetLine();
                 throw;
@@ -501,7 +501,7 @@ bool DocumentViewText::CheckXml(bool showSuccess)
     XmlErrorInfo error;
     bool wellFormed = false;
     const std::exception_ptr failure = WorkRunner().Run(QStringLiteral("Checking XML"), [&](xml2swf::IProgressReporter&) {
-        wellFormed = CheckXmlTextUtf8(text.data(), error);
+        wellFormed = CheckXmlTextUtf8(text.data(), text.size() - 1, error);
     });
     const UiResources* resources = UiResources::Instance();
     if (failure) {

@@ -205,7 +205,7 @@ bool SingleTagEditorDialog::CheckText(bool showSuccess)
     std::vector<char> text = editor_->TextUtf8();
     XmlErrorInfo error;
     const UiResources* resources = UiResources::Instance();
-    if (CheckXmlTextUtf8(text.data(), error)) {
+    if (CheckXmlTextUtf8(text.data(), text.size() - 1, error)) {
         if (showSuccess)
             UserPrompts().Prompt(PromptKind::Information, resources->GetString(kStrXmlCorrect),
                                  resources->GetString(kStrXmlCorrectCaption));

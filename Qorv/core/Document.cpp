@@ -1,9 +1,11 @@
 #include "Document.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryDir>
 
 #include <atomic>
+#include <cstring>
 #include <limits>
 
 #include "FileUtils.h"
@@ -105,16 +107,27 @@ namespace {
 
 void ThrowXmlError(const QString* path, const xml2swf::XmlErrorInfo& error)
 {
-    // A well-formed text without a Movie element comes back with no message of the parser's.
-    const QString message = error.message.empty() ? QStringLiteral("the document has no Movie element")
-                                                  : NarrowToWideString(kPathCodePage, error.message);
+    // A well-formed text without a Movie element comes back with no syntax error, but with why
+    // and the line of the element that stands in the Movie's place.
+    int line = error.line;
+    QString message;
+    if (!error.message.empty()) {
+        message = NarrowToWideString(kPathCodePage, error.message);
+    } else if (!error.reason.empty()) {
+        message = NarrowToWideString(kPathCodePage, error.reason);
+        line = error.reasonLine;
+    } else {
+        message = QStringLiteral("the document has no Movie element");
+    }
     if (path)
-        throw FileXmlException(*path, error.line, message);
-    throw XmlException(error.line, message);
+        throw FileXmlException(*path, line, message);
+    throw XmlException(line, message);
 }
 
-// Reads movie XML into new storage; the document is changed only once all of it read.
-void ReadXmlIntoDocument(IProgressReporter* progress, Document& document, char* text, const QString* path)
+// Reads movie XML, text[0, size) followed by a NUL, into new storage; the document is changed
+// only once all of it read.
+void ReadXmlIntoDocument(IProgressReporter* progress, Document& document, char* text, size_t size,
+                         const QString* path)
 {
     DocumentHeader header = document.header;
     TagWrappers tags;
@@ -122,7 +135,7 @@ void ReadXmlIntoDocument(IProgressReporter* progress, Document& document, char* 
     Xml2SwfConvertionTarget target(&header, &tags, &stagingMutex);
     xml2swf::Xml2SwfContext ctx;
     xml2swf::XmlErrorInfo error;
-    if (!xml2swf::ConvertXmlToTarget(progress, &target, ctx, error, text))
+    if (!xml2swf::ConvertXmlToTarget(progress, &target, ctx, error, text, size))
         ThrowXmlError(path, error);
     document.ReplaceContent(header, std::move(tags));
 }
@@ -132,10 +145,18 @@ void ReadXmlIntoDocument(IProgressReporter* progress, Document& document, char* 
 void LoadXmlDocument(const QString& path, Document& document, IProgressReporter* progress)
 {
     std::vector<unsigned char> bytes;
-    if (!ReadFileBytes(bytes, path) || bytes.empty())
-        throw FileLoadException(path);
+    if (!ReadFileBytes(bytes, path)) {
+        QFile file(path);
+        const QString reason = QFileInfo(path).isDir() ? QStringLiteral("it is a folder")
+                               : file.open(QIODevice::ReadOnly) ? QStringLiteral("the file cannot be read")
+                                                                 : file.errorString();
+        throw FileLoadException(path, reason);
+    }
+    if (bytes.empty())
+        throw FileLoadException(path, QStringLiteral("the file is empty"));
+    const size_t size = bytes.size();
     bytes.push_back(0);
-    ReadXmlIntoDocument(progress, document, reinterpret_cast<char*>(bytes.data()), &path);
+    ReadXmlIntoDocument(progress, document, reinterpret_cast<char*>(bytes.data()), size, &path);
 }
 
 void LoadSwfDocument(Document& document, const QString& path, IProgressReporter* progress)
@@ -165,17 +186,15 @@ void LoadSwfDocument(Document& document, const QString& path, IProgressReporter*
 
 void LoadProjectDocument(const QString& path, Document& document, IProgressReporter* progress)
 {
-    QTemporaryDir folder;
-    if (!folder.isValid())
-        throw FileLoadException(path);
-    struct Remover {
-        QTemporaryDir& folder;
-        ~Remover() { RemoveDirectoryTree(folder.path().toStdString()); }
-    } remover{folder};
-    std::vector<std::string> names;
-    if (!ExtractZipArchive(folder.path().toStdString(), names, path.toStdString()) || names.empty())
-        throw FileLoadException(path);
-    LoadXmlDocument(folder.path() + u'/' + NarrowToWideString(kPathCodePage, names.front()), document, progress);
+    // The movie is the archive's first entry, read into memory: whatever fails is told with
+    // the archive's own path, the one the user opened.
+    std::string xml, name;
+    QString reason;
+    if (!ReadFirstZipEntry(path, xml, &name, &reason))
+        throw FileLoadException(path, reason);
+    if (xml.empty())
+        throw FileLoadException(path, QStringLiteral("the movie's XML, %1, is empty").arg(QString::fromUtf8(name.data(), qsizetype(name.size()))));
+    ReadXmlIntoDocument(progress, document, xml.data(), xml.size(), &path);
 }
 
 std::unique_ptr<Document> LoadDocument(const QString& path, IProgressReporter* progress)
@@ -240,13 +259,18 @@ void DocumentToXml(QString& text, const Document& document, IProgressReporter* p
     }
 }
 
-void XmlToDocumentUtf8(IProgressReporter* progress, Document& document, char* text)
+void XmlToDocumentUtf8(IProgressReporter* progress, Document& document, char* text, size_t size)
 {
-    if (!text || !*text) {
+    if (!text || size == 0) {
         document.ClearTags();
         return;
     }
-    ReadXmlIntoDocument(progress, document, text, nullptr);
+    ReadXmlIntoDocument(progress, document, text, size, nullptr);
+}
+
+void XmlToDocumentUtf8(IProgressReporter* progress, Document& document, char* text)
+{
+    XmlToDocumentUtf8(progress, document, text, text ? std::strlen(text) : 0);
 }
 
 void XmlToDocument(IProgressReporter* progress, Document& document, QStringView text)
@@ -258,26 +282,38 @@ void XmlToDocument(IProgressReporter* progress, Document& document, QStringView 
     std::vector<char> utf8;
     if (!ToNarrow(utf8, text, kUtf8CodePage))
         throw std::bad_alloc();
-    ReadXmlIntoDocument(progress, document, utf8.data(), nullptr);
+    ReadXmlIntoDocument(progress, document, utf8.data(), utf8.size() - 1, nullptr);
 }
 
 // ---- Saving ----
+
+namespace {
+
+[[noreturn]] void ThrowSaveFailure(const QString& path, const QString& detail)
+{
+    throw FileSaveException(path, DescribeWriteFailure(path, detail));
+}
+
+} // namespace
 
 void SaveXmlDocument(const QString& path, Document& document, IProgressReporter* progress)
 {
     std::vector<std::string> pieces;
     DocumentToXmlPieces(pieces, document, progress); // a tag writer's error passes on as it is
+    if (path.isEmpty())
+        throw FileSaveException(path, QStringLiteral("the file has no name"));
     QSaveFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::WriteOnly))
-        throw FileSaveException(path);
+    if (!file.open(QIODevice::WriteOnly))
+        ThrowSaveFailure(path, file.errorString());
     for (const std::string& piece : pieces) {
         if (file.write(piece.data(), qint64(piece.size())) != qint64(piece.size())) {
+            const QString detail = file.errorString();
             file.cancelWriting();
-            throw FileSaveException(path);
+            ThrowSaveFailure(path, detail);
         }
     }
     if (!file.commit())
-        throw FileSaveException(path);
+        ThrowSaveFailure(path, file.errorString());
 }
 
 void SaveSwfDocument(Document& document, const QString& path, IProgressReporter* progress)
@@ -285,15 +321,22 @@ void SaveSwfDocument(Document& document, const QString& path, IProgressReporter*
     const DocumentHeader& h = document.header;
     // The header must fit the file's fields: a version byte, a frame size in twips.
     const int64_t width = int64_t(h.width) * 20, height = int64_t(h.height) * 20;
-    if (h.version < 0 || h.version > 255 || width > std::numeric_limits<int32_t>::max() ||
-        width < std::numeric_limits<int32_t>::min() || height > std::numeric_limits<int32_t>::max() ||
-        height < std::numeric_limits<int32_t>::min())
-        throw FileSaveException(path);
+    if (h.version < 0 || h.version > 255)
+        throw FileSaveException(path, QStringLiteral("the version %1 does not fit the movie's version byte").arg(h.version));
+    if (width > std::numeric_limits<int32_t>::max() || width < std::numeric_limits<int32_t>::min() ||
+        height > std::numeric_limits<int32_t>::max() || height < std::numeric_limits<int32_t>::min())
+        throw FileSaveException(path, QStringLiteral("the movie's width or height is too large for the file"));
     SwfMovieSafe movie(uint8_t(h.version), int32_t(width), int32_t(height), h.frameRate, h.compressed);
     movie.ClearTags();
     AppendTagsToMovie(movie, document.tags, progress);
     try {
         SaveMovieFile(movie, path, movie.compressed ? 9 : 0);
+    } catch (const libswf::SwfFileException& error) {
+        ThrowSaveFailure(path, QString::fromUtf8(error.what()));
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw FileSaveException(path, QString::fromUtf8(error.what())); // the movie cannot be written as it is
     } catch (...) {
         throw FileSaveException(path);
     }
@@ -304,8 +347,9 @@ void SaveProjectDocument(Document& document, IProgressReporter* progress, const 
     std::string xml;
     DocumentToXmlUtf8(xml, document, progress);
     const ZipMemoryEntry entry{"data.xml", xml, QDateTime::currentDateTime()};
-    if (!WriteZipEntries(targetPath, std::span<const ZipMemoryEntry>(&entry, 1)))
-        throw FileSaveException(targetPath);
+    QString detail;
+    if (!WriteZipEntries(targetPath, std::span<const ZipMemoryEntry>(&entry, 1), &detail))
+        ThrowSaveFailure(targetPath, detail);
 }
 
 void SaveDocument(Document& document, IProgressReporter* progress)
@@ -315,7 +359,8 @@ void SaveDocument(Document& document, IProgressReporter* progress)
     case kFileTypeXml: SaveXmlDocument(path, document, progress); break;
     case kFileTypeSwf: SaveSwfDocument(document, path, progress); break;
     case kFileTypeProject: SaveProjectDocument(document, progress, path); break;
-    default: throw FileSaveException(path);
+    default:
+        throw FileSaveException(path, QStringLiteral("only names ending in .swf, .xml or .qorv can be saved"));
     }
 }
 
@@ -323,15 +368,23 @@ void SaveDocumentAs(Document& document, const QString& newPath, IProgressReporte
 {
     const QString oldPath = document.path;
     document.path = newPath;
+    QString reason;
+    bool failed = true;
     try {
         SaveDocument(document, progress);
+        failed = false;
+    } catch (const FileException& error) {
+        reason = error.GetReason();
+    } catch (const std::bad_alloc&) {
+        reason = QStringLiteral("there is not enough memory");
+    } catch (const std::exception& error) {
+        reason = QString::fromUtf8(error.what());
     } catch (...) {
-        if (!keep)
-            document.path = oldPath;
-        throw FileSaveException(newPath);
     }
     if (!keep)
         document.path = oldPath;
+    if (failed)
+        throw FileSaveException(newPath, reason);
 }
 
 // ---- Wrapper ranges ----

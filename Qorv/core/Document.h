@@ -120,11 +120,15 @@ void DocumentToXmlUtf8(std::string& text, const Document& document, IProgressRep
 void DocumentToXml(QString& text, const Document& document, IProgressReporter* progress);
 
 // Replaces the document's header and tags by those read from movie XML. The text is read into
-// new storage first: on any failure (XmlException for text that is not well-formed or has no
-// Movie element, or a tag reader's error) the document is as it was. An empty text leaves the
+// new storage first: on any failure (XmlException for text that is not well-formed, with the
+// line of the place that is wrong, or without a Movie element, with the line of the element in
+// its place; or a tag reader's error) the document is as it was. An empty text leaves the
 // document without tags and with its header.
 void XmlToDocument(IProgressReporter* progress, Document& document, QStringView text);
-// The same over NUL-terminated UTF-8 text, parsed in place.
+// The same over UTF-8 text[0, size), parsed in place; text[size] must be a NUL. A NUL inside
+// the text is refused with its line.
+void XmlToDocumentUtf8(IProgressReporter* progress, Document& document, char* text, size_t size);
+// The same up to the text's first NUL.
 void XmlToDocumentUtf8(IProgressReporter* progress, Document& document, char* text);
 
 // Appends each wrapper's tag (the same shared tag) to the movie's tag vector, reporting i/count

@@ -14,13 +14,20 @@ public:
     virtual ~QorvException() = default;
 };
 
+// A file that cannot be read or written: its path and, when known, why (a short text in
+// lower case without a final stop, e.g. "the archive holds no entry").
 class FileException : public virtual QorvException {
 public:
-    explicit FileException(QString path) : path_(std::move(path)) {}
+    explicit FileException(QString path, QString reason = QString())
+        : path_(std::move(path)), reason_(std::move(reason))
+    {
+    }
     virtual QString GetPath() const { return path_; }
+    virtual QString GetReason() const { return reason_; }
 
 private:
     QString path_;
+    QString reason_;
 };
 
 class FileLoadException : public FileException {

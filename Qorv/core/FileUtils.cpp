@@ -16,6 +16,9 @@
 #include <new>
 #include <system_error>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace qorv {
 
 namespace fs = std::filesystem;
@@ -160,6 +163,28 @@ bool WriteFileBytes(const char* data, size_t size, const QString& path)
 bool WriteFileBytes(const std::vector<unsigned char>& bytes, const QString& path)
 {
     return WriteFileBytes(reinterpret_cast<const char*>(bytes.data()), bytes.size(), path);
+}
+
+QString DescribeWriteFailure(const QString& path, const QString& detail)
+{
+    const QFileInfo target(path);
+    const QString folder = target.absolutePath();
+    const QByteArray native = QFile::encodeName(folder);
+    const auto reason = [](int code) { return QString::fromStdString(std::generic_category().message(code)); };
+    struct stat status {};
+    if (::stat(native.constData(), &status) != 0) {
+        const int code = errno;
+        return QStringLiteral("the folder %1 cannot be used: %2").arg(folder, reason(code));
+    }
+    if (!S_ISDIR(status.st_mode))
+        return QStringLiteral("%1 is not a folder, so it cannot hold the file").arg(folder);
+    if (::access(native.constData(), W_OK | X_OK) != 0) {
+        const int code = errno;
+        return QStringLiteral("the folder %1 cannot take a new file: %2").arg(folder, reason(code));
+    }
+    if (target.isDir())
+        return QStringLiteral("%1 is a folder").arg(path);
+    return detail.isEmpty() ? QStringLiteral("%1 cannot be written").arg(path) : detail;
 }
 
 namespace {

@@ -53,6 +53,14 @@ bool ReadFileBytes(std::vector<unsigned char>& bytes, const QString& path);
 bool WriteFileBytes(const char* data, size_t size, const QString& path);
 bool WriteFileBytes(const std::vector<unsigned char>& bytes, const QString& path);
 
+// Why a file could not be written at the path, as a short text in lower case without a final
+// stop. The folder is looked at first, since a file is saved by writing a new file beside it:
+// a folder that is missing, is not a folder, or cannot take a new file (no write permission,
+// a read-only file system) is named with the system's reason, even when the file itself is
+// writable. Otherwise a path that is a folder says so, and any other failure gives detail
+// (the device's error text), or a plain "cannot be written" when detail is empty.
+QString DescribeWriteFailure(const QString& path, const QString& detail);
+
 // Writes the movie (zlib at the level, 0 for none) to a temporary file beside the path that
 // replaces it only once complete. Throws the model's error, or libswf::SwfFileException when
 // the file cannot be written; the old file is then as it was.

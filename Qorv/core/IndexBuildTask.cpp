@@ -14,8 +14,9 @@ IndexBuildOutcome BuildIndexes(QByteArray utf8Text, const IndexParseOptions& opt
     IndexBuildOutcome outcome;
     try {
         IndexesXmlContext context;
-        // data() is NUL-terminated; the parse leaves the bytes as they are.
-        context.Parse(utf8Text.data(), options);
+        // data() is NUL-terminated; the parse leaves the bytes as they are. The size is given,
+        // so that a NUL inside the text is seen.
+        context.Parse(utf8Text.data(), size_t(utf8Text.size()), options);
         outcome.result = FillFromXml(context, outcome.trees);
     } catch (const std::bad_alloc&) {
         outcome = IndexBuildOutcome();

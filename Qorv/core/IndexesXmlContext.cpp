@@ -14,6 +14,7 @@
 #endif
 
 #include "Xml2Swf.h"
+#include "XmlWellFormed.h"
 
 namespace qorv {
 
@@ -169,6 +170,11 @@ void AppendSubtree(const XmlNode* node, uint32_t depth, const char* base, int64_
 
 bool IndexesXmlContext::Parse(char* text, const IndexParseOptions& options)
 {
+    return Parse(text, text ? std::strlen(text) : 0, options);
+}
+
+bool IndexesXmlContext::Parse(char* text, size_t size, const IndexParseOptions& options)
+{
     text_ = nullptr;
     size_ = 0;
     errorPosition_ = -1;
@@ -179,7 +185,7 @@ bool IndexesXmlContext::Parse(char* text, const IndexParseOptions& options)
     if (!text)
         return false;
     text_ = text;
-    size_ = std::strlen(text);
+    size_ = size;
     if (size_ > std::numeric_limits<uint32_t>::max()) {
         errorPosition_ = 0;
         errorMessage_ = "the document is larger than 4 GiB";
@@ -195,6 +201,7 @@ bool IndexesXmlContext::Parse(char* text, const IndexParseOptions& options)
         errorMessage_ = "elements nested deeper than " + std::to_string(xml2swf::kMaxXmlDepth) + " levels";
         return true;
     }
+
     if (large && outline.complete && !outline.movieChildren.empty())
         divided_ = ParseDivided(outline.movieChildren, options);
     if (!divided_) {
@@ -204,8 +211,20 @@ bool IndexesXmlContext::Parse(char* text, const IndexParseOptions& options)
     return true;
 }
 
+// The parser takes what XML does not (a closing tag that does not match, an attribute given
+// twice, an undefined entity, text around the root, bytes that are not UTF-8, a NUL): the
+// converter's check refuses it before each parse, so that the pane shows what the editor's
+// check shows. The divided parse checks its outline and each child, on the threads that parse
+// them; any failure there falls back to this parse of the whole text, whose check gives the
+// error.
 void IndexesXmlContext::ParseWhole()
 {
+    xml2swf::XmlErrorInfo wellFormed;
+    if (!xml2swf::CheckWellFormedXml(text_, size_, wellFormed)) {
+        errorPosition_ = std::clamp<int64_t>(wellFormed.offset, 0, int64_t(size_));
+        errorMessage_ = wellFormed.message;
+        return;
+    }
     auto document = std::make_unique<rapidxml::xml_document<char>>();
     try {
         document->parse<kParseFlags>(text_);
@@ -242,6 +261,9 @@ bool IndexesXmlContext::ParseDivided(const std::vector<std::pair<const char*, co
     }
     outlineText.insert(outlineText.end(), at, static_cast<const char*>(text_) + size_);
     outlineText.push_back('\0');
+    xml2swf::XmlErrorInfo wellFormed;
+    if (!xml2swf::CheckWellFormedXml(outlineText.data(), outlineText.size() - 1, wellFormed))
+        return false;
     auto outline = std::make_unique<rapidxml::xml_document<char>>();
     try {
         outline->parse<kParseFlags>(outlineText.data());
@@ -284,6 +306,11 @@ bool IndexesXmlContext::ParseDivided(const std::vector<std::pair<const char*, co
             if (failed.load(std::memory_order_relaxed))
                 return;
             const char* begin = children[i].first;
+            xml2swf::XmlErrorInfo childError;
+            if (!xml2swf::CheckWellFormedXml(begin, size_t(children[i].second - begin), childError)) {
+                failed.store(true, std::memory_order_relaxed);
+                return;
+            }
             copy.assign(begin, children[i].second);
             copy.push_back('\0');
             document->clear();

@@ -53,9 +53,13 @@ struct IndexParseOptions {
 
 class IndexesXmlContext {
 public:
-    // Parses a NUL-terminated UTF-8 text, which the caller keeps alive for the life of this
-    // context; the parse leaves its bytes as they are. Forgets any earlier text. False
-    // without a text; true otherwise, also after a syntax error (HasError).
+    // Parses the UTF-8 text[0, size), followed by a NUL, which the caller keeps alive for the
+    // life of this context; the parse leaves its bytes as they are. Forgets any earlier text.
+    // False without a text; true otherwise, also after a syntax error (HasError). A text that
+    // is not well-formed gives the error of the editor's XML check (CheckWellFormedXml): the
+    // same place and message, whether the text is parsed whole or one child at a time.
+    bool Parse(char* text, size_t size, const IndexParseOptions& options = IndexParseOptions());
+    // The same up to the text's first NUL.
     bool Parse(char* text, const IndexParseOptions& options = IndexParseOptions());
 
     bool HasText() const { return text_ != nullptr; }

@@ -6,11 +6,12 @@
 
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <functional>
 #include <memory>
-#include <set>
+#include <new>
 
 namespace qorv {
 
@@ -303,10 +304,153 @@ bool IsSafeEntryName(std::string_view name)
     return QString::fromUtf8(bytes).toUtf8() == bytes;
 }
 
-bool ExtractZipArchive(const std::string& folder, std::vector<std::string>& names, const std::string& archivePath,
-                       QString* error)
+bool EntryNameLeavesFolder(std::string_view name)
 {
-    QFile archive(QString::fromStdString(archivePath));
+    if (name.empty())
+        return false;
+    if (name.front() == '/' || name.front() == '\\')
+        return true;
+    if (name.size() >= 2 && name[1] == ':' && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
+        return true;
+    size_t start = 0;
+    while (start <= name.size()) {
+        const size_t end = std::min(name.find_first_of("/\\", start), name.size());
+        if (name.substr(start, end - start) == "..")
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+namespace {
+
+QString ShownName(std::string_view name) { return QString::fromUtf8(name.data(), qsizetype(name.size())); }
+
+// The name of the current entry as stored (a NUL in it included), with its information.
+bool CurrentEntry(unzFile zip, unz_file_info64& info, std::string& name, std::vector<char>& buffer)
+{
+    buffer.resize(65536); // the longest name a zip header can hold
+    info = {};
+    if (unzGetCurrentFileInfo64(zip, &info, buffer.data(), uLong(buffer.size()), nullptr, 0, nullptr, 0) != UNZ_OK)
+        return false;
+    name.assign(buffer.data(), std::min<size_t>(info.size_filename, buffer.size()));
+    return true;
+}
+
+// Inflates (or copies, for a stored entry) the current entry's data, read raw, into data. The
+// data must end exactly at the size the entry declares and match its CRC: minizip's own reading
+// stops at the declared size, so data that runs on past it (a damaged entry, or a small
+// declared size over a huge stream) would be cut short without a word.
+bool InflateCurrentEntry(unzFile zip, const unz_file_info64& info, const QString& shown, const CachedReader& stream,
+                         std::string& data, QString* error)
+{
+    const bool stored = info.compression_method == 0;
+    int method = 0, level = 0;
+    if (unzOpenCurrentFile2(zip, &method, &level, 1) != UNZ_OK) {
+        SetError(error, QStringLiteral("the entry %1 cannot be opened").arg(shown));
+        return false;
+    }
+    struct EntryCloser {
+        unzFile zip;
+        ~EntryCloser() { unzCloseCurrentFile(zip); }
+    } entryCloser{zip};
+
+    z_stream inflater{};
+    if (!stored && inflateInit2(&inflater, -MAX_WBITS) != Z_OK)
+        throw std::bad_alloc();
+    struct InflaterEnd {
+        z_stream* stream;
+        ~InflaterEnd()
+        {
+            if (stream)
+                inflateEnd(stream);
+        }
+    } inflaterEnd{stored ? nullptr : &inflater};
+
+    const uint64_t declared = info.uncompressed_size;
+    const QString damaged = QStringLiteral("the entry %1 holds more data than it declares, so the archive is damaged").arg(shown);
+    // Deflate cannot expand data more than about 1032 times: storage for more than that is
+    // never needed, whatever the header says.
+    data.clear();
+    data.reserve(size_t(std::min<uint64_t>(declared, info.compressed_size * 1032 + 1024)));
+    std::vector<char> input(1 << 16), output(1 << 16);
+    uLong crc = crc32(0, nullptr, 0);
+    bool ended = stored;
+    for (;;) {
+        const int n = unzReadCurrentFile(zip, input.data(), unsigned(input.size()));
+        if (n < 0 || stream.failed) {
+            SetError(error, QStringLiteral("the data of the entry %1 cannot be read").arg(shown));
+            return false;
+        }
+        if (n == 0)
+            break;
+        if (stored) {
+            if (uint64_t(n) > declared - data.size()) {
+                SetError(error, damaged);
+                return false;
+            }
+            data.append(input.data(), size_t(n));
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(input.data()), uInt(n));
+            continue;
+        }
+        if (ended)
+            break; // bytes after the end of the deflate stream carry nothing
+        inflater.next_in = reinterpret_cast<Bytef*>(input.data());
+        inflater.avail_in = uInt(n);
+        // Until the input is used up and the last call left room in the output (nothing pending).
+        do {
+            inflater.next_out = reinterpret_cast<Bytef*>(output.data());
+            inflater.avail_out = uInt(output.size());
+            const int status = inflate(&inflater, Z_NO_FLUSH);
+            if (status == Z_MEM_ERROR)
+                throw std::bad_alloc();
+            if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) {
+                SetError(error, QStringLiteral("the data of the entry %1 is damaged").arg(shown));
+                return false;
+            }
+            const size_t produced = output.size() - inflater.avail_out;
+            if (produced > declared - data.size()) {
+                SetError(error, damaged);
+                return false;
+            }
+            data.append(output.data(), produced);
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(output.data()), uInt(produced));
+            if (status == Z_STREAM_END) {
+                ended = true;
+                break;
+            }
+            if (status == Z_BUF_ERROR) {
+                if (inflater.avail_in == 0)
+                    break; // nothing was pending: more input is needed
+                // No progress although input and room were there: the stream cannot go on.
+                SetError(error, QStringLiteral("the data of the entry %1 is damaged").arg(shown));
+                return false;
+            }
+        } while (inflater.avail_in > 0 || inflater.avail_out == 0);
+    }
+    if (!ended) {
+        SetError(error, QStringLiteral("the data of the entry %1 stops short, so the archive is damaged").arg(shown));
+        return false;
+    }
+    if (data.size() != declared) {
+        SetError(error, QStringLiteral("the entry %1 is shorter than it declares, so the archive is damaged").arg(shown));
+        return false;
+    }
+    if (crc != info.crc) {
+        SetError(error, QStringLiteral("the entry %1 fails its CRC check, so the archive is damaged").arg(shown));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ReadFirstZipEntry(const QString& archivePath, std::string& data, std::string* name, QString* error)
+{
+    data.clear();
+    if (name)
+        name->clear();
+    QFile archive(archivePath);
     if (!archive.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         SetError(error, archive.errorString());
         return false;
@@ -336,104 +480,92 @@ bool ExtractZipArchive(const std::string& folder, std::vector<std::string>& name
         SetError(error, QStringLiteral("the archive holds too many entries"));
         return false;
     }
+    // Every name is looked at, though only the first entry is read: an archive that would
+    // place a file outside its folder is refused whole, wherever that entry stands.
+    unz_file_info64 first{};
+    std::string firstName;
+    bool atFirst = true;
+    std::vector<char> nameBuffer;
+    for (int status = unzGoToFirstFile(zip); status != UNZ_END_OF_LIST_OF_FILE; status = unzGoToNextFile(zip)) {
+        unz_file_info64 info{};
+        std::string entryName;
+        if (status != UNZ_OK || !CurrentEntry(zip, info, entryName, nameBuffer)) {
+            SetError(error, QStringLiteral("the archive's directory cannot be read"));
+            return false;
+        }
+        if (EntryNameLeavesFolder(entryName)) {
+            SetError(error, QStringLiteral("the entry name %1 would place a file outside the folder").arg(ShownName(entryName)));
+            return false;
+        }
+        if (atFirst) {
+            first = info;
+            firstName = std::move(entryName);
+            atFirst = false;
+        }
+    }
+    if (atFirst) {
+        SetError(error, QStringLiteral("the archive holds no entry"));
+        return false;
+    }
+
+    const QString shown = ShownName(firstName);
+    if (firstName.empty() || firstName.back() == '/' || firstName.back() == '\\') {
+        SetError(error, QStringLiteral("the archive's first entry, %1, is a folder, not a file").arg(shown));
+        return false;
+    }
+    if (first.flag & 1) {
+        SetError(error, QStringLiteral("the entry %1 is encrypted").arg(shown));
+        return false;
+    }
+    if (first.compression_method != 0 && first.compression_method != Z_DEFLATED) {
+        SetError(error, QStringLiteral("the entry %1 is compressed by a method (%2) that cannot be read")
+                            .arg(shown)
+                            .arg(first.compression_method));
+        return false;
+    }
+    if (first.uncompressed_size > kMaxArchiveBytes) {
+        SetError(error, QStringLiteral("the entry %1 unpacks to more than %2 bytes").arg(shown).arg(kMaxArchiveBytes));
+        return false;
+    }
     if (unzGoToFirstFile(zip) != UNZ_OK) {
         SetError(error, QStringLiteral("the archive's first entry cannot be read"));
         return false;
     }
-    std::set<std::string> seen;
-    uint64_t total = 0;
-    std::vector<char> chunk(1 << 16);
-    for (;;) {
-        unz_file_info64 info{};
-        char nameBuffer[65536 + 1] = {};
-        if (unzGetCurrentFileInfo64(zip, &info, nameBuffer, sizeof nameBuffer - 1, nullptr, 0, nullptr, 0) != UNZ_OK) {
-            SetError(error, QStringLiteral("an entry of the archive cannot be read"));
-            return false;
-        }
-        // The name as stored, including any NUL in it (refused below).
-        const std::string name(nameBuffer, std::min<size_t>(info.size_filename, sizeof nameBuffer - 1));
-        const QString shown = QString::fromUtf8(name.data(), qsizetype(name.size()));
-        if (!IsSafeEntryName(name)) {
-            SetError(error, QStringLiteral("the entry name %1 would place a file outside the folder").arg(shown));
-            return false;
-        }
-        if (!seen.insert(name).second) {
-            SetError(error, QStringLiteral("the archive holds %1 twice").arg(shown));
-            return false;
-        }
-        if (info.flag & 1) {
-            SetError(error, QStringLiteral("the entry %1 is encrypted").arg(shown));
-            return false;
-        }
-        if (info.uncompressed_size > kMaxArchiveBytes - total) {
-            SetError(error, QStringLiteral("the archive unpacks to more than %1 bytes").arg(kMaxArchiveBytes));
-            return false;
-        }
-        if (unzOpenCurrentFile(zip) != UNZ_OK) {
-            SetError(error, QStringLiteral("the entry %1 cannot be opened").arg(shown));
-            return false;
-        }
-        const QString target = QString::fromStdString(folder) + u'/' + shown;
-        QFile out(target);
-        const bool created = out.open(QIODevice::WriteOnly | QIODevice::NewOnly);
-        bool ok = created;
-        if (!ok)
-            SetError(error, QStringLiteral("%1 cannot be created").arg(target));
-        uint64_t written = 0;
-        while (ok) {
-            const int n = unzReadCurrentFile(zip, chunk.data(), unsigned(chunk.size()));
-            if (n < 0 || stream.failed) {
-                SetError(error, QStringLiteral("the data of %1 cannot be read").arg(shown));
-                ok = false;
-                break;
-            }
-            if (n == 0)
-                break;
-            written += uint64_t(n);
-            if (written > info.uncompressed_size) {
-                SetError(error, QStringLiteral("the entry %1 is longer than it declares").arg(shown));
-                ok = false;
-                break;
-            }
-            if (out.write(chunk.data(), n) != n) {
-                SetError(error, QStringLiteral("%1 cannot be written").arg(target));
-                ok = false;
-            }
-        }
-        if (ok && written != info.uncompressed_size) {
-            SetError(error, QStringLiteral("the entry %1 is shorter than it declares").arg(shown));
-            ok = false;
-        }
-        const int closed = unzCloseCurrentFile(zip);
-        if (ok && closed == UNZ_CRCERROR) {
-            SetError(error, QStringLiteral("the entry %1 fails its CRC check").arg(shown));
-            ok = false;
-        } else if (ok && closed != UNZ_OK) {
-            SetError(error, QStringLiteral("the entry %1 cannot be read").arg(shown));
-            ok = false;
-        }
-        if (out.isOpen()) {
-            out.close();
-            if (ok && out.error() != QFileDevice::NoError) {
-                SetError(error, QStringLiteral("%1 cannot be written").arg(target));
-                ok = false;
-            }
-        }
-        if (!ok) {
-            if (created)
-                out.remove();
-            return false;
-        }
-        names.push_back(name);
-        total += written;
-        const int next = unzGoToNextFile(zip);
-        if (next == UNZ_END_OF_LIST_OF_FILE)
-            return true;
-        if (next != UNZ_OK) {
-            SetError(error, QStringLiteral("the archive's directory cannot be read"));
-            return false;
-        }
+    if (!InflateCurrentEntry(zip, first, shown, stream, data, error)) {
+        data.clear();
+        return false;
     }
+    if (name)
+        *name = std::move(firstName);
+    return true;
+}
+
+bool ExtractZipArchive(const std::string& folder, std::vector<std::string>& names, const std::string& archivePath,
+                       QString* error)
+{
+    std::string data, name;
+    if (!ReadFirstZipEntry(QString::fromStdString(archivePath), data, &name, error))
+        return false;
+    const QString shown = ShownName(name);
+    if (!IsSafeEntryName(name)) {
+        SetError(error, QStringLiteral("the entry name %1 is not a plain file name").arg(shown));
+        return false;
+    }
+    const QString target = QString::fromStdString(folder) + u'/' + shown;
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        SetError(error, QStringLiteral("%1 cannot be created: %2").arg(target, out.errorString()));
+        return false;
+    }
+    const bool written = out.write(data.data(), qint64(data.size())) == qint64(data.size()) && out.flush();
+    out.close();
+    if (!written || out.error() != QFileDevice::NoError) {
+        SetError(error, QStringLiteral("%1 cannot be written: %2").arg(target, out.errorString()));
+        out.remove();
+        return false;
+    }
+    names.push_back(name);
+    return true;
 }
 
 } // namespace qorv

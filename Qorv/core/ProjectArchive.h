@@ -1,6 +1,6 @@
 #pragma once
 // The zip archives behind project files (.qorv): writing entries deflated at level 9, and
-// unpacking an archive into a folder of our own without trusting anything it declares.
+// reading a project's first entry without trusting anything the archive declares.
 
 #include <QDateTime>
 #include <QString>
@@ -13,10 +13,10 @@
 
 namespace qorv {
 
-// An archive is refused when its entries unpack to more than this in all. The editor reads the
+// An archive is refused when its first entry unpacks to more than this. The editor reads the
 // movie's XML into memory whole; a project's XML takes 15 to 20 bytes per byte of movie, so
 // 2 GiB holds movies of over 100 MB, far more than the format is used for, while an archive
-// that inflates beyond it (a zip bomb) stops there instead of filling the disk.
+// that inflates beyond it (a zip bomb) stops there instead of filling the memory.
 constexpr uint64_t kMaxArchiveBytes = uint64_t(2) << 30;
 // An archive of more entries than this is refused before anything is unpacked.
 constexpr uint64_t kMaxArchiveEntries = 4096;
@@ -38,19 +38,33 @@ bool WriteZipEntries(const QString& archivePath, std::span<const ZipMemoryEntry>
 // modification time. False for an empty list and on any failure (nothing replaced then).
 bool WriteZipArchive(const std::vector<std::string>& files, const std::string& archivePath);
 
-// True when an entry of this name may be unpacked into a folder: one plain file name, not
-// empty, not "." or "..", without '/' or '\' (a path is refused whole, absolute or not), without
-// a drive letter or a NUL, valid UTF-8, at most 255 bytes.
+// True when an entry of this name may be unpacked into a folder as a file: one plain file
+// name, not empty, not "." or "..", without '/' or '\' (a path is refused whole, absolute or
+// not), without a drive letter or a NUL, valid UTF-8, at most 255 bytes.
 bool IsSafeEntryName(std::string_view name);
 
-// Unpacks every entry of the archive into the folder, in archive order, appending the name of
-// each file written to names. Refused, with false and the reason in error: an archive that
-// cannot be opened or read, one without entries or with too many, an unsafe name (see
-// IsSafeEntryName), a name that came before, an encrypted entry, entries that unpack to more
-// than kMaxArchiveBytes, an entry whose data cannot be read, whose length differs from the
-// one it declares or whose CRC is wrong, and a file that cannot be created or written. Each
-// entry is streamed to a new file (an existing file is never replaced); a file left by a
-// failing entry is removed. The files of the entries before a failure stay listed.
+// True when a file of this name, made under a folder, would land outside it: a name that
+// starts with '/' or '\' or a drive letter, or that has a ".." part between separators of
+// either kind. A folder part of its own ("docs/", "docs/readme.txt") stays inside.
+bool EntryNameLeavesFolder(std::string_view name);
+
+// Reads the first entry of the archive in archive order (a project's movie) into data and its
+// name as stored into name; the entries after it are never unpacked, so a folder entry or a
+// damaged entry after the first one does not matter. Refused, with false and the reason in
+// error: an archive that cannot be opened or whose directory cannot be read, one without
+// entries or with more than kMaxArchiveEntries, any entry name that would leave the folder
+// (see EntryNameLeavesFolder) wherever it stands, and a first entry that is a folder, is
+// encrypted, is compressed by a method other than deflate or none, declares more than
+// kMaxArchiveBytes, or whose data is not exactly as long as it declares or fails its CRC.
+// The data is inflated here, not by the unzip library, so that data running past the declared
+// size is seen (the library stops there and would hand back a cut text).
+bool ReadFirstZipEntry(const QString& archivePath, std::string& data, std::string* name = nullptr,
+                       QString* error = nullptr);
+
+// Unpacks the archive's first entry (as ReadFirstZipEntry reads it) into a new file of the
+// folder named by the entry, and appends that name to names. Refused besides when the first
+// entry's name is not a plain file name (IsSafeEntryName), and when the file cannot be created
+// or written; an existing file is never replaced, and a file left half-written is removed.
 bool ExtractZipArchive(const std::string& folder, std::vector<std::string>& names, const std::string& archivePath,
                        QString* error = nullptr);
 

@@ -191,7 +191,7 @@ SwfTagPtr XmlTextToTagUtf8(std::string_view text)
         Xml2SwfContext ctx;
         XmlErrorInfo error;
         SwfTagPtr tag;
-        if (!ConvertXmlToTag(buffer.data(), tag, ctx, error))
+        if (!ConvertXmlToTag(buffer.data(), text.size(), tag, ctx, error))
             return nullptr;
         return tag;
     } catch (...) {
@@ -214,7 +214,7 @@ bool BuildColorPreviewSwf(QStringView movieXml, QString& path)
     Xml2SwfContext ctx;
     XmlErrorInfo error;
     std::shared_ptr<SwfMovieSafe> movie;
-    if (!ConvertXmlToMovie(movie, error, ctx, buffer.data(), nullptr))
+    if (!ConvertXmlToMovie(movie, error, ctx, buffer.data(), buffer.size() - 1, nullptr))
         return false;
     QTemporaryFile file(QDir::tempPath() + QStringLiteral("/~!XXXXXX.swf"));
     file.setAutoRemove(false);

@@ -81,8 +81,8 @@ void TagToXmlText(const libswf::SwfTag& tag, QString& text);
 bool TryTagToXmlText(const libswf::SwfTag& tag, QString& text, QString* error = nullptr);
 // The XML of one action at depth 0, as TagToXmlText.
 void ActionToXmlText(const libswf::SwfAction& action, QString& text);
-// The tag of the text's first element; empty when the text is not XML, its first element is
-// not a tag, or the tag does not read.
+// The tag of the text's root element; empty when the text is not well-formed XML (the
+// converter's check), its root is not a tag, or the tag does not read.
 libswf::SwfTagPtr XmlTextToTag(QStringView text);
 libswf::SwfTagPtr XmlTextToTagUtf8(std::string_view text);
 

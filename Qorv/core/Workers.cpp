@@ -39,6 +39,32 @@ void ShowXmlError(const XmlException& error)
                          UiResources::Instance()->GetString(kStrXmlErrorCaption));
 }
 
+// A file whose XML does not read: its path, the line (when there is one) and the reason.
+void ShowFileXmlError(const FileXmlException& error)
+{
+    const UiResources* resources = UiResources::Instance();
+    QString text = error.GetPath() + u'\n';
+    if (error.GetLine() > 0)
+        text += resources->GetString(kStrLineLabel) + QString::number(error.GetLine()) + u'\n';
+    text += resources->GetString(kStrErrorDescriptionLabel) + error.GetDescription();
+    UserPrompts().Prompt(PromptKind::Warning, text, resources->GetString(kStrXmlErrorCaption));
+}
+
+// ": reason" when the error has one.
+QString ReasonSuffix(const FileException& error)
+{
+    const QString reason = error.GetReason();
+    return reason.isEmpty() ? QString() : QStringLiteral(": ") + reason;
+}
+
+// The path and why; a reason that names the path itself stands alone.
+QString PathAndReason(const FileException& error)
+{
+    const QString reason = error.GetReason();
+    return reason.startsWith(error.GetPath()) && !error.GetPath().isEmpty() ? reason
+                                                                             : error.GetPath() + ReasonSuffix(error);
+}
+
 } // namespace
 
 void AtomicProgress::OnProgress(double fraction)
@@ -71,9 +97,9 @@ void ShowLoadFailure(std::exception_ptr failure)
     try {
         std::rethrow_exception(failure);
     } catch (const FileXmlException& error) {
-        ShowXmlError(error);
+        ShowFileXmlError(error);
     } catch (const FileLoadException& error) {
-        ShowWarning(kStrCannotOpen, kStrInformationCaption, error.GetPath() + u'.');
+        ShowWarning(kStrCannotOpen, kStrInformationCaption, error.GetPath() + ReasonSuffix(error) + u'.');
     } catch (...) {
         ShowGeneric();
     }
@@ -85,8 +111,8 @@ void ShowSaveFailure(std::exception_ptr failure)
         return;
     try {
         std::rethrow_exception(failure);
-    } catch (const FileSaveException&) {
-        ShowMessage(QString(), kMessageCannotSave);
+    } catch (const FileSaveException& error) {
+        ShowWarning(kStrCannotSave, kStrInformationCaption, u'\n' + PathAndReason(error) + u'.');
     } catch (...) {
         ShowGeneric();
     }

@@ -50,10 +50,12 @@ QString UpdatingViewCaption();
 QString UpdatingDocumentCaption();
 
 // The messages of failed work, shown through the prompts.
-// Loading a file: an XML file that does not read gives the reader's message; a file that
-// cannot be read "Cannot open <path>."; anything else the generic message.
+// Loading a file: an XML file that does not read gives its path, the line and the reader's
+// message; a file that cannot be read "Cannot open <path>: <reason>."; anything else the
+// generic message.
 void ShowLoadFailure(std::exception_ptr failure);
-// Saving: "The file cannot be saved." for a file that cannot be written; otherwise generic.
+// Saving: "The file cannot be saved." and, on the next line, the path and why, for a file that
+// cannot be written; otherwise generic.
 void ShowSaveFailure(std::exception_ptr failure);
 // Reading XML text into a document: the reader's message; otherwise generic.
 void ShowDocumentUpdateFailure(std::exception_ptr failure);

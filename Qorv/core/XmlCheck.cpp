@@ -1,7 +1,10 @@
 #include "XmlCheck.h"
 
+#include <cstring>
+
 #include "FileUtils.h"
 #include "XmlReading.h"
+#include "XmlWellFormed.h"
 
 namespace qorv {
 
@@ -22,11 +25,16 @@ int CountLineBreaks(const QChar* begin, const QChar* end)
     return line;
 }
 
-bool CheckXmlTextUtf8(char* text, XmlErrorInfo& error)
+bool CheckXmlTextUtf8(char* text, size_t size, XmlErrorInfo& error)
 {
     error.Reset();
     rapidxml::xml_document<char> document;
-    return xml2swf::ParseXmlText(document, text, error);
+    return xml2swf::ParseWellFormedXml(document, text, size, error);
+}
+
+bool CheckXmlTextUtf8(char* text, XmlErrorInfo& error)
+{
+    return CheckXmlTextUtf8(text, text ? std::strlen(text) : 0, error);
 }
 
 bool CheckXmlText(QStringView text, XmlErrorInfo& error)
@@ -35,7 +43,7 @@ bool CheckXmlText(QStringView text, XmlErrorInfo& error)
     std::vector<char> utf8;
     if (!ToNarrow(utf8, text, kUtf8CodePage))
         throw std::bad_alloc();
-    return CheckXmlTextUtf8(utf8.data(), error);
+    return CheckXmlTextUtf8(utf8.data(), utf8.size() - 1, error);
 }
 
 void ParseElementText(QStringView text, QString& name, QString& attributes)
@@ -47,7 +55,7 @@ void ParseElementText(QStringView text, QString& name, QString& attributes)
         return;
     rapidxml::xml_document<char> document;
     XmlErrorInfo error;
-    if (!xml2swf::ParseXmlText(document, utf8.data(), error))
+    if (!xml2swf::ParseWellFormedXml(document, utf8.data(), utf8.size() - 1, error))
         return;
     const xml2swf::XmlNode* node = document.first_node();
     if (!node)

@@ -15,17 +15,21 @@ using xml2swf::XmlErrorInfo;
 // both together break a line); -1 when either is null.
 int CountLineBreaks(const QChar* begin, const QChar* end);
 
-// True when the text is well-formed XML (a text without elements is). Otherwise the record
-// holds the 1-based line of the error and the parser's message. The text is checked in its
-// UTF-8 form, so characters of any plane read as they are.
+// True when the text is well-formed XML (a text without elements is): the converter's own
+// check (CheckWellFormedXml), so that what the editor passes the converter reads. Otherwise the
+// record holds the 1-based line and the byte offset of the place that is wrong (an element
+// left open: where it opened) and the message. The text is checked in its UTF-8 form, so
+// characters of any plane read as they are.
 bool CheckXmlText(QStringView text, XmlErrorInfo& error);
-// The same over NUL-terminated UTF-8 text, which is parsed in place (the caller does not use
-// it as text afterwards).
+// The same over UTF-8 text[0, size), which is parsed in place (the caller does not use it as
+// text afterwards); text[size] must be a NUL. A NUL inside the text is refused with its line.
+bool CheckXmlTextUtf8(char* text, size_t size, XmlErrorInfo& error);
+// The same up to the text's first NUL.
 bool CheckXmlTextUtf8(char* text, XmlErrorInfo& error);
 
 // The name of the text's first element and its attributes, each as name="value" (the value as
 // the parser gives it, entities replaced), joined by single blanks. Both empty when the text
-// is not XML or has no element.
+// is not well-formed XML or has no element.
 void ParseElementText(QStringView text, QString& name, QString& attributes);
 
 } // namespace qorv

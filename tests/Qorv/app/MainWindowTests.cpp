@@ -533,7 +533,12 @@ private slots:
         Run(kCmdSave);
         QVERIFY(Title(0).startsWith(u'*'));
         QCOMPARE(prompts_->shown.size(), size_t(1));
-        QCOMPARE(prompts_->shown[0].text, QStringLiteral("The file cannot be saved."));
+        // Which file, and why: the folder that cannot take it, or the folder standing in its place.
+        const QString shown = prompts_->shown[0].text;
+        QVERIFY2(shown.startsWith(QStringLiteral("The file cannot be saved.\n")), qPrintable(shown));
+        QVERIFY2(shown.contains(readOnlyHolds ? QStringLiteral("the folder %1 cannot take a new file").arg(folder)
+                                              : QStringLiteral("%1 is a folder").arg(path)),
+                 qPrintable(shown));
         QVERIFY(ListView()->CanUndo());
 
         dialogs_->saveAnswers = {Path(QStringLiteral("nowhere/at/all.swf"))};

@@ -9,11 +9,14 @@
 
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "CoreTestSupport.h"
 #include "Document.h"
 #include "FileUtils.h"
 #include "ProjectArchive.h"
 #include "SwfTags.h"
+#include "ZipFixtures.h"
 
 namespace {
 
@@ -117,8 +120,8 @@ TEST(Document, LoadFailuresThrowTheirExceptions)
         LoadDocument(write("nomovie.xml", "<ShowFrame/>"), nullptr);
         ADD_FAILURE() << "no exception";
     } catch (const FileXmlException& e) {
-        EXPECT_EQ(e.GetLine(), -1);
-        EXPECT_FALSE(e.GetDescription().isEmpty()); // well-formed without a Movie is an error
+        EXPECT_EQ(e.GetLine(), 1); // the element that stands in the Movie's place
+        EXPECT_TRUE(e.GetDescription().contains(QStringLiteral("not <Movie>"))) << e.GetDescription().toStdString();
     }
 }
 
@@ -291,8 +294,8 @@ TEST(Document, ProjectArchivesLoadTheirFirstEntryAndRefuseHostileOnes)
     auto other = LoadDocument(archive("other.qorv", {{"movie.xml", xml}, {"notes.txt", "x"}}), nullptr);
     EXPECT_EQ(XmlOf(*other), xml);
     EXPECT_EQ(other->path, dir.filePath(QStringLiteral("other.qorv")));
-    EXPECT_THROW(LoadDocument(archive("twice.qorv", {{"data.xml", xml}, {"data.xml", xml}}), nullptr),
-                 FileLoadException);
+    // Only the first entry counts: a second one of the same name is never read.
+    EXPECT_EQ(XmlOf(*LoadDocument(archive("twice.qorv", {{"data.xml", xml}, {"data.xml", "junk"}}), nullptr)), xml);
     EXPECT_THROW(LoadDocument(archive("unsafe.qorv", {{"../data.xml", xml}}), nullptr), FileLoadException);
     qorvtest::WriteAll(dir.filePath(QStringLiteral("junk.qorv")), "PK\x03\x04 not really");
     EXPECT_THROW(LoadDocument(dir.filePath(QStringLiteral("junk.qorv")), nullptr), FileLoadException);
@@ -302,6 +305,106 @@ TEST(Document, ProjectArchivesLoadTheirFirstEntryAndRefuseHostileOnes)
     SaveDocument(saved, nullptr);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("data.xml"))));
     EXPECT_EQ(temp.Entries(), QStringList());
+}
+
+TEST(Document, ProjectLoadFailuresNameTheProjectFileAndSayWhy)
+{
+    QTemporaryDir dir;
+    qorvtest::PrivateTempFolder temp;
+    const std::string xml = XmlOf(*DocumentOf(kTwoTags));
+    const std::string bomb(4 << 20, ' ');
+    struct Case {
+        const char* what;
+        std::string archive;
+        const char* reason; // a word of the reason given
+    } cases[] = {
+        {"longer than declared", qorvtest::BuildZip({{"data.xml", xml, 20, qorvtest::Crc32Of(xml, 20), 0, true}}),
+         "damaged"},
+        {"bomb declaring 1 KB",
+         qorvtest::BuildZip({{"data.xml", bomb, 1024, qorvtest::Crc32Of(bomb, 1024), 0, true}}), "damaged"},
+        {"empty data.xml", qorvtest::BuildZip({{"data.xml", ""}}), "empty"},
+        {"first entry a folder", qorvtest::BuildZip({{"docs/", ""}, {"data.xml", xml}}), "folder"},
+        {"unsafe later name", qorvtest::BuildZip({{"data.xml", xml}, {"/etc/evil", "x"}}), "outside"},
+        {"no archive", "not a zip", "zip"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("p.qorv"));
+        qorvtest::WriteAll(path, c.archive);
+        try {
+            LoadDocument(path, nullptr);
+            ADD_FAILURE() << "no exception";
+        } catch (const FileLoadException& e) {
+            EXPECT_EQ(e.GetPath(), path);
+            EXPECT_TRUE(e.GetReason().contains(QString::fromUtf8(c.reason))) << e.GetReason().toStdString();
+        }
+    }
+    // XML that does not read is reported with the project's path and the entry's line.
+    qorvtest::WriteAll(dir.filePath(QStringLiteral("p.qorv")), qorvtest::BuildZip({{"data.xml", "<Movie>\n<ShowFrame>"}}));
+    try {
+        LoadDocument(dir.filePath(QStringLiteral("p.qorv")), nullptr);
+        ADD_FAILURE() << "no exception";
+    } catch (const FileXmlException& e) {
+        EXPECT_EQ(e.GetPath(), dir.filePath(QStringLiteral("p.qorv")));
+        EXPECT_GT(e.GetLine(), 0);
+    }
+    EXPECT_EQ(temp.Entries(), QStringList()); // nothing unpacked anywhere
+}
+
+TEST(Document, SavingIntoAFolderThatCannotTakeANewFileSaysWhichAndWhy)
+{
+    QTemporaryDir dir;
+    auto document = DocumentOf(kTwoTags);
+    // A regular file stands where the folder should be: no user, root included, can write there.
+    const QString plain = dir.filePath(QStringLiteral("plain"));
+    qorvtest::WriteAll(plain, "not a folder");
+    for (const char* name : {"m.xml", "m.swf", "m.qorv"}) {
+        SCOPED_TRACE(name);
+        const QString path = plain + u'/' + QString::fromLatin1(name);
+        try {
+            SaveDocumentAs(*document, path, nullptr, false);
+            ADD_FAILURE() << "no exception";
+        } catch (const FileSaveException& e) {
+            EXPECT_EQ(e.GetPath(), path);
+            EXPECT_EQ(e.GetReason(), plain + QStringLiteral(" is not a folder, so it cannot hold the file"));
+        }
+        const QString missing = dir.filePath(QStringLiteral("gone/") + QString::fromLatin1(name));
+        try {
+            SaveDocumentAs(*document, missing, nullptr, false);
+            ADD_FAILURE() << "no exception";
+        } catch (const FileSaveException& e) {
+            EXPECT_TRUE(e.GetReason().startsWith(QStringLiteral("the folder ") + dir.filePath(QStringLiteral("gone"))))
+                << e.GetReason().toStdString();
+            EXPECT_TRUE(e.GetReason().contains(QStringLiteral("No such file or directory")));
+        }
+    }
+    EXPECT_EQ(qorvtest::ReadAll(plain), "not a folder");
+}
+
+TEST(Document, SavingIntoAFolderWithoutWritePermissionLeavesTheWritableFileAsItWas)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write into any folder";
+    QTemporaryDir dir;
+    auto document = DocumentOf(kTwoTags);
+    // A folder without write permission, holding a file that is writable: a save writes a new
+    // file beside the old one, so it cannot be made there.
+    const QString locked = dir.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkdir(locked));
+    for (const char* name : {"m.xml", "m.swf", "m.qorv"}) {
+        SCOPED_TRACE(name);
+        const QString path = locked + u'/' + QString::fromLatin1(name);
+        qorvtest::WriteAll(path, "old");
+        ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        try {
+            SaveDocumentAs(*document, path, nullptr, true);
+            ADD_FAILURE() << "no exception";
+        } catch (const FileSaveException& e) {
+            EXPECT_EQ(e.GetReason(), QStringLiteral("the folder %1 cannot take a new file: Permission denied").arg(locked));
+        }
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        EXPECT_EQ(qorvtest::ReadAll(path), "old");
+    }
 }
 
 TEST(Document, WrapperTextsAndSetXml)

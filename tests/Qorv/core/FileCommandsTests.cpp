@@ -9,12 +9,15 @@
 
 #include <filesystem>
 
+#include "CoreTestSupport.h"
 #include "EditorFakes.h"
 #include "FileCommands.h"
 #include "FileUtils.h"
 #include "ListCommands.h"
 #include "SwfFormatFactory.h"
 #include "TestSupport.h"
+#include "XmlCheck.h"
+#include "ZipFixtures.h"
 
 namespace qorv {
 namespace {
@@ -62,9 +65,61 @@ TEST(FileCommands, LoadReportsAMissingFileAndAnXmlErrorAndGivesNoDocument)
         EXPECT_FALSE(load.GetDocument());
         ASSERT_EQ(prompts.shown.size(), 1u);
         EXPECT_EQ(prompts.shown[0].caption, QString::fromUtf8(c.caption));
-        if (c.path.endsWith(QStringLiteral(".swf"))) {
-            EXPECT_TRUE(prompts.shown[0].text.contains(c.path));
-        }
+        EXPECT_TRUE(prompts.shown[0].text.contains(c.path));
+    }
+}
+
+TEST(FileCommands, LoadFailuresShowThePathTheLineAndTheReason)
+{
+    QTemporaryDir dir;
+    const QString xml = dir.filePath(QStringLiteral("bad.xml"));
+    qorvtest::WriteAll(xml, "<Movie>\n  <ShowFrame>\n</Movie>");
+    const QString empty = dir.filePath(QStringLiteral("empty.xml"));
+    qorvtest::WriteAll(empty, "");
+    const std::string movie = "<Movie SwfVersion=\"10\">\n    <ShowFrame />\n</Movie>";
+    const QString longer = dir.filePath(QStringLiteral("longer.qorv"));
+    qorvtest::WriteAll(longer, qorvtest::BuildZip({{"data.xml", movie, 9, qorvtest::Crc32Of(movie, 9), 0, true}}));
+    const QString folderFirst = dir.filePath(QStringLiteral("folder.qorv"));
+    qorvtest::WriteAll(folderFirst, qorvtest::BuildZip({{"docs/", ""}, {"data.xml", movie}}));
+    const QString emptyEntry = dir.filePath(QStringLiteral("empty.qorv"));
+    qorvtest::WriteAll(emptyEntry, qorvtest::BuildZip({{"data.xml", ""}}));
+    const QString badEntry = dir.filePath(QStringLiteral("bad.qorv"));
+    qorvtest::WriteAll(badEntry, qorvtest::BuildZip({{"data.xml", "<Movie>\n\n<ShowFrame>"}}));
+
+    struct Case {
+        QString path;
+        QString text;
+    };
+    // An XML file that does not read: its path, the line and the check's message.
+    auto xmlError = [](const QString& path, const std::string& text) {
+        std::string copy = text;
+        XmlErrorInfo error;
+        EXPECT_FALSE(CheckXmlTextUtf8(copy.data(), copy.size(), error));
+        return QStringLiteral("%1\nLine: %2\nDescription: %3").arg(path).arg(error.line).arg(QString::fromStdString(error.message));
+    };
+    const Case cases[] = {
+        {xml, xmlError(xml, "<Movie>\n  <ShowFrame>\n</Movie>")},
+        {badEntry, xmlError(badEntry, "<Movie>\n\n<ShowFrame>")},
+        {empty, QStringLiteral("Cannot open %1: the file is empty.").arg(empty)},
+        {dir.filePath(QStringLiteral("gone.xml")),
+         QStringLiteral("Cannot open %1: No such file or directory.").arg(dir.filePath(QStringLiteral("gone.xml")))},
+        {longer, QStringLiteral("Cannot open %1: the entry data.xml holds more data than it declares, so the archive "
+                                "is damaged.")
+                     .arg(longer)},
+        {folderFirst,
+         QStringLiteral("Cannot open %1: the archive's first entry, docs/, is a folder, not a file.").arg(folderFirst)},
+        {emptyEntry, QStringLiteral("Cannot open %1: the movie's XML, data.xml, is empty.").arg(emptyEntry)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        ScriptedPrompts prompts;
+        qorvtest::PrivateTempFolder temp;
+        LoadFromFileCmd load(c.path);
+        EXPECT_FALSE(load.Execute());
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0].text, c.text);
+        EXPECT_FALSE(prompts.shown[0].text.contains(temp.Path())); // never a temporary path
+        EXPECT_EQ(temp.Entries(), QStringList());
     }
 }
 
@@ -84,12 +139,35 @@ TEST(FileCommands, AFailedSaveIsReportedAndNeverMarksTheViewSaved)
     EXPECT_TRUE(view.IsModified());
     EXPECT_EQ(view.saves, 0);
     ASSERT_EQ(prompts.shown.size(), 1u);
-    EXPECT_EQ(prompts.shown[0].text, QStringLiteral("The file cannot be saved."));
+    EXPECT_EQ(prompts.shown[0].text, QStringLiteral("The file cannot be saved.\n%1 is a folder.").arg(path));
 
     SaveAsFileCmd saveAs(*document, dir.filePath(QStringLiteral("no/such/folder/n.swf")), false);
     EXPECT_FALSE(saveAs.Execute());
     EXPECT_EQ(prompts.shown.size(), 2u);
     EXPECT_EQ(document->path, path);
+}
+
+TEST(FileCommands, ASaveIntoAFolderThatCannotTakeTheFileNamesTheFolderAndKeepsTheViewModified)
+{
+    QTemporaryDir dir;
+    const QString plain = dir.filePath(QStringLiteral("plain"));
+    qorvtest::WriteAll(plain, "a file, not a folder");
+    for (const char* name : {"m.xml", "m.swf", "m.qorv"}) {
+        SCOPED_TRACE(name);
+        const QString path = plain + u'/' + QString::fromLatin1(name);
+        auto document = SmallDocument(path);
+        FakeView view(kViewList, document);
+        view.SetModified(true);
+        ScriptedPrompts prompts;
+        EXPECT_FALSE(SaveToFileCmd(view).Execute());
+        EXPECT_TRUE(view.IsModified());
+        EXPECT_EQ(view.saves, 0);
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0].text,
+                  QStringLiteral("The file cannot be saved.\n%1: %2 is not a folder, so it cannot hold the file.")
+                      .arg(path, plain));
+    }
+    EXPECT_EQ(qorvtest::ReadAll(plain), "a file, not a folder");
 }
 
 TEST(FileCommands, SaveStopsWhenTheCommitFails)

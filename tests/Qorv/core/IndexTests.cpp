@@ -171,7 +171,7 @@ TEST(IndexTrees, ASyntaxErrorKeepsTheTreesAndGivesLineColumnAndMessage)
         std::string text;
         int line, column;
     } cases[] = {
-        {"unclosed root on a last line without a break", "<Movie>\n  <A>\n</Movie>", 2, 8},
+        {"a closing tag that closes another element", "<Movie>\n  <A>\n</Movie>", 2, 7},
         {"unquoted value", "<Movie>\n<A b=1/>\n</Movie>\n", 1, 5},
         {"columns count characters", "<Movie>\n<\xC3\xA9 b=1/>\n</Movie>\n", 1, 5},
         {"an error at a line break is at the start of the next line", "<A>\n<\n</A>", 2, 0},
@@ -228,13 +228,16 @@ TEST(IndexesXmlContext, ParsingAChildAtATimeGivesWhatOneParseGives)
         std::string text;
         bool divides;
     } cases[] = {
-        {"declaration, comments, text, CDATA and an element after the Movie",
+        {"declaration, comments, text, CDATA and a comment after the Movie",
          "<?xml version=\"1.0\"?>\r\n<!-- <Movie> -->\r\n<Movie A=\"1\">\n <DefineShape><Bounds/></DefineShape>\n "
          "text\n <![CDATA[x<y>]]>\n <ShowFrame/>\n <DoAction><Actions><Push/></Actions></DoAction>\n</Movie>\n"
-         "<After><Inner/></After>\n",
+         "<!-- <After><Inner/></After> -->\n",
          true},
-        {"markup inside quoted values", "<Movie><A v=\"a>b/>c\"><B/></A><C w='x\"<y'/></Movie>", true},
-        {"two Movie roots", "<Movie><A/></Movie><Movie><B/></Movie>", true},
+        {"markup inside quoted values", "<Movie><A v=\"a>b/>c\"><B/></A><C w='x\"y/>'/></Movie>", true},
+        // Not well-formed: refused before either parse, alike.
+        {"two Movie roots", "<Movie><A/></Movie><Movie><B/></Movie>", false},
+        {"an element after the Movie", "<Movie><A/></Movie><After><Inner/></After>", false},
+        {"a '<' inside a quoted value", "<Movie><A/><C w='x<y'/></Movie>", false},
         {"an empty Movie", "<Movie/>", false},
         {"another root", "<Other><A/></Other>", false},
         {"an element before the Movie", "<X/><Movie><A/></Movie>", false},

@@ -10,78 +10,15 @@
 
 #include "CoreTestSupport.h"
 #include "ProjectArchive.h"
+#include "ZipFixtures.h"
 
 namespace {
 
 using namespace qorv;
 namespace fs = std::filesystem;
 
-// A zip archive of stored entries, written field by field so that every field can lie.
-struct RawEntry {
-    std::string name;
-    std::string data;
-    int64_t declaredSize = -1; // the uncompressed size stated; -1: the data's
-    int64_t crc = -1;          // -1: the data's
-    uint16_t flags = 0;
-};
-
-void Put16(std::string& out, uint32_t v)
-{
-    out += char(v & 0xFF);
-    out += char((v >> 8) & 0xFF);
-}
-void Put32(std::string& out, uint32_t v)
-{
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
-std::string BuildZip(const std::vector<RawEntry>& entries)
-{
-    std::string out, central;
-    for (const RawEntry& e : entries) {
-        const uint32_t crc = e.crc >= 0 ? uint32_t(e.crc)
-                                        : uint32_t(crc32(0, reinterpret_cast<const Bytef*>(e.data.data()), uInt(e.data.size())));
-        const uint32_t size = e.declaredSize >= 0 ? uint32_t(e.declaredSize) : uint32_t(e.data.size());
-        const uint32_t offset = uint32_t(out.size());
-        auto fields = [&](std::string& s) {
-            Put16(s, 20);      // version needed
-            Put16(s, e.flags);
-            Put16(s, 0);       // stored
-            Put16(s, 0);       // time
-            Put16(s, 0x21);    // date
-            Put32(s, crc);
-            Put32(s, uint32_t(e.data.size()));
-            Put32(s, size);
-            Put16(s, uint32_t(e.name.size()));
-            Put16(s, 0); // extra
-        };
-        Put32(out, 0x04034b50);
-        fields(out);
-        out += e.name;
-        out += e.data;
-        Put32(central, 0x02014b50);
-        Put16(central, 20); // made by
-        fields(central);
-        Put16(central, 0); // comment
-        Put16(central, 0); // disk
-        Put16(central, 0); // internal attributes
-        Put32(central, 0); // external attributes
-        Put32(central, offset);
-        central += e.name;
-    }
-    const uint32_t centralOffset = uint32_t(out.size());
-    out += central;
-    Put32(out, 0x06054b50);
-    Put16(out, 0);
-    Put16(out, 0);
-    Put16(out, uint32_t(entries.size()));
-    Put16(out, uint32_t(entries.size()));
-    Put32(out, uint32_t(central.size()));
-    Put32(out, centralOffset);
-    Put16(out, 0);
-    return out;
-}
+using qorvtest::BuildZip;
+using qorvtest::RawEntry;
 
 // Every entry of the folder tree, as paths relative to root.
 std::vector<std::string> TreeOf(const fs::path& root)
@@ -137,26 +74,44 @@ TEST(ProjectArchive, HostileArchivesAreRefusedWithNothingWrittenOutside)
 {
     const std::string good = "<Movie SwfVersion=\"10\"/>";
     const std::string absolute = "/qorv-hostile-archive-test-" + std::to_string(::getpid());
+    // Inflates far past the 1 KB it declares; its CRC is that of the first 1 KB, so only the
+    // length gives it away.
+    const std::string bomb(20 << 20, '\0');
+    const int64_t cutCrc = qorvtest::Crc32Of(good, 10);
     struct Case {
         const char* what;
         std::string archive;
+        const char* reason; // a word the error must hold
+        bool firstEntryReads = false; // into memory; only the file it would make is refused
     } cases[] = {
-        {"parent", BuildZip({{"../x", good}})},
-        {"parent inside", BuildZip({{"a/../../x", good}})},
-        {"parent with backslash", BuildZip({{"..\\x", good}})},
-        {"absolute", BuildZip({{absolute, good}})},
-        {"drive letter", BuildZip({{"C:x", good}})},
-        {"folder part", BuildZip({{"dir/data.xml", good}})},
-        {"declared size of 4 GiB", BuildZip({{"data.xml", good, int64_t(0xFFFFFFF0)}})},
-        {"bad CRC", BuildZip({{"data.xml", good, -1, 0x12345678}})},
-        {"two entries named data.xml", BuildZip({{"data.xml", good}, {"data.xml", "<Movie/>"}})},
-        {"second entry unsafe", BuildZip({{"data.xml", good}, {"../y", good}})},
-        {"encrypted", BuildZip({{"data.xml", good, -1, -1, 1}})},
-        {"shorter than declared", BuildZip({{"data.xml", good, int64_t(good.size() + 10)}})},
-        {"no entry", BuildZip({})},
-        {"truncated", BuildZip({{"data.xml", good}}).substr(0, 40)},
-        {"not a zip", "<Movie/>"},
-        {"empty file", ""},
+        {"parent", BuildZip({{"../x", good}}), "outside"},
+        {"parent inside", BuildZip({{"a/../../x", good}}), "outside"},
+        {"parent with backslash", BuildZip({{"..\\x", good}}), "outside"},
+        {"absolute", BuildZip({{absolute, good}}), "outside"},
+        {"drive letter", BuildZip({{"C:x", good}}), "outside"},
+        {"folder part", BuildZip({{"dir/data.xml", good}}), "plain file name", true},
+        {"first entry a folder", BuildZip({{"docs/", ""}, {"data.xml", good}}), "folder"},
+        {"declared size of 4 GiB", BuildZip({{"data.xml", good, int64_t(0xFFFFFFF0)}}), "more than"},
+        {"bad CRC", BuildZip({{"data.xml", good, -1, 0x12345678}}), "CRC"},
+        {"second entry unsafe", BuildZip({{"data.xml", good}, {"../y", good}}), "outside"},
+        {"unsafe name after a folder entry", BuildZip({{"data.xml", good}, {"docs/", ""}, {"docs/../../y", good}}),
+         "outside"},
+        {"encrypted", BuildZip({{"data.xml", good, -1, -1, 1}}), "encrypted"},
+        {"stored, shorter than declared", BuildZip({{"data.xml", good, int64_t(good.size() + 10)}}), "shorter"},
+        {"deflated, shorter than declared", BuildZip({{"data.xml", good, int64_t(good.size() + 10), -1, 0, true}}),
+         "shorter"},
+        {"stored, longer than declared", BuildZip({{"data.xml", good, 10, cutCrc}}), "damaged"},
+        {"deflated, longer than declared", BuildZip({{"data.xml", good, 10, cutCrc, 0, true}}), "damaged"},
+        {"bomb declaring 1 KB", BuildZip({{"data.xml", bomb, 1024, qorvtest::Crc32Of(bomb, 1024), 0, true}}),
+         "damaged"},
+        {"deflate stream cut short",
+         BuildZip({{"data.xml", good, -1, -1, 0, true, qorvtest::RawDeflate(good).substr(0, 8)}}), "damaged"},
+        {"deflate data that is not deflate", BuildZip({{"data.xml", good, -1, -1, 0, true, "\xFF\xFF\xFF\xFF"}}),
+         "damaged"},
+        {"no entry", BuildZip({}), "zip"},
+        {"truncated", BuildZip({{"data.xml", good}}).substr(0, 40), "zip"},
+        {"not a zip", "<Movie/>", "zip"},
+        {"empty file", "", "zip"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -169,15 +124,68 @@ TEST(ProjectArchive, HostileArchivesAreRefusedWithNothingWrittenOutside)
         std::vector<std::string> names;
         QString error;
         EXPECT_FALSE(ExtractZipArchive(folder.string(), names, archive.toStdString(), &error));
-        EXPECT_FALSE(error.isEmpty());
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();
+        EXPECT_TRUE(names.empty());
         // Only the archive and the folders made above are there.
-        std::vector<std::string> tree = TreeOf(root);
-        std::vector<std::string> allowed{"a", "a/b", "a/b/unpack", "in.qorv"};
-        if (!names.empty())
-            allowed.insert(allowed.begin() + 3, "a/b/unpack/data.xml"); // a first entry that was whole
-        EXPECT_EQ(tree, allowed);
+        EXPECT_EQ(TreeOf(root), (std::vector<std::string>{"a", "a/b", "a/b/unpack", "in.qorv"}));
         EXPECT_FALSE(fs::exists(absolute));
         EXPECT_FALSE(fs::exists(fs::path(root) / "x"));
+
+        std::string data = "stale";
+        QString readError;
+        EXPECT_EQ(ReadFirstZipEntry(archive, data, nullptr, &readError), c.firstEntryReads);
+        if (!c.firstEntryReads) {
+            EXPECT_TRUE(data.empty());
+            EXPECT_EQ(readError, error);
+        }
+    }
+}
+
+TEST(ProjectArchive, OnlyTheFirstEntryIsReadWhateverFollowsIt)
+{
+    // A zip tool adds folder entries; a user adds a readme. Nothing after the first entry is
+    // unpacked, so neither that nor damage after it stops the project from loading.
+    const std::string good = "<Movie SwfVersion=\"10\">" + std::string(3000, ' ') + "</Movie>";
+    struct Case {
+        const char* what;
+        std::vector<RawEntry> entries;
+    };
+    std::vector<Case> cases = {
+        {"a folder entry after it", {{"data.xml", good, -1, -1, 0, true}, {"docs/", ""}}},
+        {"a readme in a folder", {{"data.xml", good}, {"docs/", ""}, {"docs/readme.txt", "hello"}}},
+        {"a second entry with a bad CRC", {{"data.xml", good, -1, -1, 0, true}, {"notes.txt", "x", -1, 0x1234}}},
+        {"a second entry whose data is not deflate", {{"data.xml", good}, {"b.bin", "abc", -1, -1, 0, true, "\xFF\xFE"}}},
+        {"a second entry declaring 4 GiB", {{"data.xml", good}, {"big", "x", int64_t(0xFFFFFFF0)}}},
+        {"an encrypted second entry", {{"data.xml", good}, {"secret", "x", -1, -1, 1}}},
+        {"a second data.xml", {{"data.xml", good}, {"data.xml", "<Movie/>"}}},
+        {"a second name that is not UTF-8", {{"data.xml", good}, {"da\xFA" "a", "x"}}},
+    };
+    // A first entry that inflates to many times the reader's buffers from one buffer of input.
+    std::string large;
+    for (int i = 0; large.size() < (3 << 20); ++i)
+        large += "<ShowFrame />" + std::string(size_t(i % 97), ' ');
+    cases.push_back({"a large first entry", {{"data.xml", large, -1, -1, 0, true}, {"docs/", ""}}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string& expected = c.entries.front().data;
+        QTemporaryDir dir;
+        const fs::path root = dir.path().toStdString();
+        const fs::path folder = root / "unpack";
+        fs::create_directory(folder);
+        const QString archive = QString::fromStdString((root / "in.qorv").string());
+        qorvtest::WriteAll(archive, BuildZip(c.entries));
+
+        std::string data, name;
+        QString error;
+        ASSERT_TRUE(ReadFirstZipEntry(archive, data, &name, &error)) << error.toStdString();
+        EXPECT_TRUE(data == expected);
+        EXPECT_EQ(name, "data.xml");
+
+        std::vector<std::string> names;
+        ASSERT_TRUE(ExtractZipArchive(folder.string(), names, archive.toStdString(), &error)) << error.toStdString();
+        EXPECT_EQ(names, std::vector<std::string>{"data.xml"});
+        EXPECT_EQ(TreeOf(root), (std::vector<std::string>{"in.qorv", "unpack", "unpack/data.xml"}));
+        EXPECT_TRUE(qorvtest::ReadAll(QString::fromStdString((folder / "data.xml").string())) == expected);
     }
 }
 
@@ -202,6 +210,12 @@ TEST(ProjectArchive, EntryNames)
     EXPECT_FALSE(IsSafeEntryName(std::string_view("data.xml\0../x", 13)));
     EXPECT_FALSE(IsSafeEntryName(std::string(256, 'a')));
     EXPECT_FALSE(IsSafeEntryName("da\xFA" "a.xml")); // not UTF-8: the file would get another name
+
+    // Names that a later entry may hold (it is never unpacked) and those refused wherever they stand.
+    for (const char* inside : {"data.xml", "docs/", "docs/readme.txt", "a\\b", "..x", "x..", "a/..b/c", "ab:c", ""})
+        EXPECT_FALSE(EntryNameLeavesFolder(inside)) << inside;
+    for (const char* leaving : {"..", "../x", "x/..", "a/../../x", "a\\..\\x", "/x", "\\x", "C:x", "c:\\x", "z:/", "x:y"})
+        EXPECT_TRUE(EntryNameLeavesFolder(leaving)) << leaving;
 }
 
 } // namespace

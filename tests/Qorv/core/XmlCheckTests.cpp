@@ -1,8 +1,17 @@
-// The XML check of the editor's text and the split of a tag's XML for the tag list.
+// The XML check of the editor's text and the split of a tag's XML for the tag list; and every
+// way the editor reads XML refusing what is not well-formed with the check's line and message.
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include "CoreTestSupport.h"
+#include "Document.h"
+#include "IndexBuildTask.h"
+#include "IndexesXmlContext.h"
+#include "ProjectArchive.h"
+#include "SwfFormatFactory.h"
+#include "WellFormedCases.h"
 #include "XmlCheck.h"
 
 namespace {
@@ -23,6 +32,8 @@ TEST(XmlCheck, ErrorLinesAndMessages)
         {u"<Movie>\r\n<ShowFrame/>\n<ShowFrame></Movie>", false, 3}, // CR LF counts once
         {u"<Movie>\r<a/>\r<b></Movie>", false, 3},
         {u"text", false, 1},
+        {u"<<Movie>\n<ShowFrame/>\n</Movie>", false, 1}, // "<<" typed before the root
+        {u"<Movie>\n<a>\n<b/>\n", false, 2},                // an element left open: where it opened
         {u"<Movie Name=\"\U0001F600\u00e9\"/>", true, -1}, // characters of any plane
         {u"<Movie\n\n\nName=\"a/>", false, 4},
     };
@@ -74,6 +85,115 @@ TEST(ParseElementText, NameAndAttributesOfTheFirstElement)
         ParseElementText(QString::fromUtf16(bad), name, attributes);
         EXPECT_TRUE(name.isEmpty());
         EXPECT_TRUE(attributes.isEmpty());
+    }
+}
+
+// The same table of texts that are not well-formed drives the converter's tests: here each is
+// refused by every reader of the editor, with the line and message of the check.
+TEST(WellFormedInTheEditor, EveryReaderRefusesWithTheLineAndMessageOfTheCheck)
+{
+    QTemporaryDir dir;
+    IndexParseOptions divided; // one child of the Movie at a time, on several threads
+    divided.parallelAbove = 0;
+    divided.runBytes = 1;
+    divided.threads = 3;
+    IndexParseOptions whole;
+    whole.parallelAbove = SIZE_MAX;
+    for (const qorvtest::NotWellFormedCase& c : qorvtest::NotWellFormedCases()) {
+        SCOPED_TRACE(c.name);
+        std::vector<char> buffer(c.text.begin(), c.text.end());
+        buffer.push_back('\0');
+        XmlErrorInfo checked;
+        EXPECT_FALSE(CheckXmlTextUtf8(buffer.data(), buffer.size() - 1, checked));
+        EXPECT_EQ(checked.line, c.line);
+        EXPECT_NE(checked.message.find(c.message), std::string::npos) << checked.message;
+        const QString message = QString::fromStdString(checked.message);
+
+        // The text view's text is UTF-16: bytes that are not UTF-8 cannot reach it.
+        const QString wide = QString::fromUtf8(c.text.data(), qsizetype(c.text.size()));
+        const bool reachesTheView = wide.toUtf8() == QByteArray::fromStdString(c.text);
+        if (reachesTheView) {
+            XmlErrorInfo viewError;
+            EXPECT_FALSE(CheckXmlText(wide, viewError));
+            EXPECT_EQ(viewError.line, checked.line);
+            EXPECT_EQ(viewError.message, checked.message);
+        }
+
+        // Committing the text view (also on switching to the tag list) leaves the document as it was.
+        Document document(QStringLiteral("/m.xml"));
+        document.AppendTag(std::make_shared<SwfTagWrapper>(XmlTextToTag(QStringLiteral("<ShowFrame/>"))));
+        std::vector<char> commit = buffer;
+        try {
+            XmlToDocumentUtf8(nullptr, document, commit.data(), commit.size() - 1);
+            ADD_FAILURE() << "no exception";
+        } catch (const XmlException& e) {
+            EXPECT_EQ(e.GetLine(), checked.line);
+            EXPECT_EQ(e.GetDescription(), message);
+        }
+        if (reachesTheView) {
+            EXPECT_THROW(XmlToDocument(nullptr, document, wide), XmlException);
+        }
+        EXPECT_EQ(document.tags.size(), 1u);
+
+        // Opening it as an .xml file, and as the movie of a project.
+        const QString xmlPath = dir.filePath(QStringLiteral("bad.xml"));
+        qorvtest::WriteAll(xmlPath, c.text);
+        const QString projectPath = dir.filePath(QStringLiteral("bad.qorv"));
+        const ZipMemoryEntry entry{"data.xml", c.text, QDateTime::currentDateTime()};
+        ASSERT_TRUE(WriteZipEntries(projectPath, std::span<const ZipMemoryEntry>(&entry, 1)));
+        for (const QString& path : {xmlPath, projectPath}) {
+            try {
+                LoadDocument(path, nullptr);
+                ADD_FAILURE() << "no exception";
+            } catch (const FileXmlException& e) {
+                EXPECT_EQ(e.GetPath(), path);
+                EXPECT_EQ(e.GetLine(), checked.line);
+                EXPECT_EQ(e.GetDescription(), message);
+            }
+        }
+
+        // The tag editor's text read back as one tag, and the split for the tag list.
+        EXPECT_FALSE(XmlTextToTagUtf8(c.text));
+        if (reachesTheView) {
+            QString name, attributes;
+            ParseElementText(wide, name, attributes);
+            EXPECT_TRUE(name.isEmpty());
+        }
+
+        // The index pane, parsed whole and a child at a time: the same place and message.
+        for (const IndexParseOptions* options : {&whole, &divided}) {
+            std::string text = c.text;
+            IndexesXmlContext context;
+            ASSERT_TRUE(context.Parse(text.data(), text.size(), *options));
+            ASSERT_TRUE(context.HasError());
+            EXPECT_EQ(context.ErrorPosition(), checked.offset);
+            EXPECT_EQ(context.LineOfPosition(context.ErrorPosition()) + 1, checked.line);
+            EXPECT_EQ(context.GetErrorText(), message);
+            EXPECT_TRUE(context.Elements().empty());
+            EXPECT_EQ(text, c.text); // the pane's parse leaves the text alone
+        }
+        const IndexBuildOutcome built = BuildIndexes(QByteArray::fromStdString(c.text));
+        EXPECT_EQ(built.result.line + 1, checked.line);
+        EXPECT_EQ(built.result.description, message);
+    }
+}
+
+TEST(WellFormedInTheEditor, WhatXmlAllowsStillReads)
+{
+    for (const std::string& movie : qorvtest::WellFormedMovies()) {
+        SCOPED_TRACE(movie);
+        XmlErrorInfo error;
+        std::string text = movie;
+        EXPECT_TRUE(CheckXmlTextUtf8(text.data(), text.size(), error)) << error.line << ": " << error.message;
+        EXPECT_TRUE(CheckXmlText(QString::fromStdString(movie), error)) << error.line << ": " << error.message;
+        Document document;
+        text = movie;
+        EXPECT_NO_THROW(XmlToDocumentUtf8(nullptr, document, text.data(), text.size()));
+        EXPECT_FALSE(document.tags.empty());
+        text = movie;
+        IndexesXmlContext context;
+        ASSERT_TRUE(context.Parse(text.data(), text.size()));
+        EXPECT_FALSE(context.HasError()) << context.GetErrorText().toStdString();
     }
 }
 
