@@ -178,8 +178,6 @@ void CheckToolBarDrawsIcons(QToolBar* bar, const char* what)
         const QSize icon = bar->iconSize();
         const QRect square(QPoint((image.width() - icon.width()) / 2, (image.height() - icon.height()) / 2), icon);
         const Ink ink = InkIn(image, square, kIconContrast);
-        if (qEnvironmentVariableIsSet("QORV_DUMP"))
-            image.save(QStringLiteral("/tmp/looks-x/%1.png").arg(action->objectName()));
         QVERIFY2(ink.pixels >= 40 && ink.height >= 16,
                  qPrintable(QStringLiteral("%1 draws %2 pixels, %3 high").arg(name).arg(ink.pixels).arg(ink.height)));
         ++buttons;
