@@ -344,6 +344,12 @@ private slots:
         QTRY_VERIFY(status->text() != QStringLiteral("Line: 1 Column: 1"));
         QCOMPARE(nameOf(status), status->text());
 
+        // The About window's address is read with it.
+        AboutDialog about(window_.get());
+        auto* link = about.findChild<QLabel*>(QStringLiteral("control698"));
+        QVERIFY(link);
+        QVERIFY(nameOf(link).contains(QStringLiteral("https://")));
+
         window_->RunCommand(kCmdShowList);
         auto* summary = window_->findChild<QLabel*>(QStringLiteral("movieSummary"));
         QVERIFY(summary);
