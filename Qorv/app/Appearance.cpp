@@ -8,9 +8,9 @@
 
 namespace qorv::app {
 
-QFont EditorFont()
+QFont EditorFont(const QString& wanted)
 {
-    const QString family = QString::fromLatin1(kEditorFont.family);
+    const QString family = wanted.isEmpty() ? QString::fromLatin1(kEditorFont.family) : wanted;
     QFont font(family);
     font.setStyleHint(QFont::Monospace);
     font.setFixedPitch(kEditorFont.fixedPitch);

@@ -9,8 +9,10 @@
 namespace qorv::app {
 
 // The font of the XML views, the tag editor and the tag list: a fixed-pitch face in points, the
-// size QScintilla's styles take (a size in pixels reaches them as -1 points).
-QFont EditorFont();
+// size QScintilla's styles take (a size in pixels reaches them as -1 points). The family is
+// the editor's unless another is asked for; one that is not installed, or not fixed-pitch,
+// gives way to the system's fixed-pitch font.
+QFont EditorFont(const QString& family = QString());
 
 // The icon of a freedesktop name ("edit-copy"): the theme's when it has one, else the editor's
 // own; a null icon for a name the editor draws none for and the theme lacks.

@@ -233,10 +233,14 @@ private slots:
 
     void editorFontIsFixedPitchInPoints()
     {
-        const QFont font = EditorFont();
-        QCOMPARE(font.pointSize(), 12);
-        QVERIFY(QFontInfo(font).fixedPitch());
-        QCOMPARE(QFontInfo(font).family(), font.family()); // the name QScintilla passes on resolves to itself
+        // The editor's face, one that is not installed and one that is not fixed-pitch.
+        for (const QString& family : {QString(), QStringLiteral("No Such Face Qorv"), QStringLiteral("DejaVu Sans")}) {
+            const QFont font = EditorFont(family);
+            QCOMPARE(font.pointSize(), 12);
+            QVERIFY2(QFontInfo(font).fixedPitch(), qPrintable(family + u' ' + QFontInfo(font).family()));
+            // The name QScintilla passes on resolves to itself.
+            QCOMPARE(QFontInfo(font).family(), font.family());
+        }
     }
 
     void textViewsAreReadableWithARealMovie()
