@@ -13,8 +13,10 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
 
@@ -29,6 +31,7 @@
 #include "Progress.h"
 #include "QtSeams.h"
 #include "Strings.h"
+#include "Workers.h"
 
 using namespace qorv;
 using namespace qorv::app;
@@ -164,6 +167,30 @@ int main(int argc, char* argv[])
         if (auto* list = qobject_cast<DocumentViewList*>(window.Tabs()->ActiveView()))
             SaveWindowOf([&] { emit list->tagActivated(2); }, QStringLiteral("11-tag-editor"));
         SaveWindowOf([&] { window.RunCommand(kCmdAbout); }, QStringLiteral("12-about"));
+        {
+            // A load's progress dialog, held at 40 % by a worker that waits for the picture.
+            std::atomic<bool> taken{false};
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                QWidget* shown = QApplication::activeModalWidget();
+                if (!taken && shown && shown->objectName() == QLatin1String("progressDialog") && shown->isVisible()) {
+                    Settle(200);
+                    Save(shown, QStringLiteral("13-progress"));
+                    taken = true;
+                }
+            });
+            poll.start(50);
+            QElapsedTimer deadline;
+            deadline.start();
+            ProgressSession session(LoadingCaption());
+            session.RunWorker([&](xml2swf::IProgressReporter& progress) {
+                progress.OnProgress(0.4);
+                while (!taken && deadline.elapsed() < 5000)
+                    QThread::msleep(10);
+            });
+            if (!taken)
+                missed << QStringLiteral("13-progress");
+        }
         if (HasWebPlayer()) {
             // The preview draws once the player has loaded the movie.
             QWidgetList before = QApplication::topLevelWidgets();
@@ -174,9 +201,9 @@ int main(int argc, char* argv[])
                     preview = widget;
             if (preview) {
                 Settle(2500);
-                Save(preview, QStringLiteral("13-preview"));
+                Save(preview, QStringLiteral("14-preview"));
             } else {
-                missed << QStringLiteral("13-preview");
+                missed << QStringLiteral("14-preview");
             }
             ClosePlayerWindows();
         }
