@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QImageReader>
 
 #include "EditorUtils.h"
 
@@ -31,16 +32,32 @@ QFont EditorFont(const QString& wanted)
     return font;
 }
 
+namespace {
+
+// The editor's icons are SVG pictures, which Qt draws through its SVG plugins (libqt6svg6).
+// Without them an icon would draw nothing, and a toolbar button that shows an icon instead of
+// its text would be blank: then no icon is given, and the button shows its text.
+bool CanDrawSvg()
+{
+    static const bool can = QImageReader::supportedImageFormats().contains("svg");
+    return can;
+}
+
+} // namespace
+
 QIcon ThemedIcon(const QString& name)
 {
     if (name.isEmpty())
         return {};
     const QString bundled = QStringLiteral(":/qorv/icons/%1.svg").arg(name);
-    if (!QFile::exists(bundled))
+    if (!CanDrawSvg() || !QFile::exists(bundled))
         return QIcon::fromTheme(name);
     return QIcon::fromTheme(name, QIcon(bundled));
 }
 
-QIcon ApplicationIcon() { return QIcon(QStringLiteral(":/qorv/icons/qorv.svg")); }
+QIcon ApplicationIcon()
+{
+    return CanDrawSvg() ? QIcon(QStringLiteral(":/qorv/icons/qorv.svg")) : QIcon::fromTheme(QStringLiteral("qorv"));
+}
 
 } // namespace qorv::app
