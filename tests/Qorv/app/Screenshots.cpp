@@ -41,6 +41,7 @@ namespace {
 QString folder;
 QStringList saved;
 QStringList missed;
+bool capturing = false; // a step waits for a window of its own
 
 void Settle(int milliseconds = 150)
 {
@@ -71,6 +72,7 @@ void SaveWindowOf(const std::function<void()>& open, const QString& name)
     int seen = 0;
     QElapsedTimer deadline;
     deadline.start();
+    capturing = true;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (done)
@@ -99,6 +101,25 @@ void SaveWindowOf(const std::function<void()>& open, const QString& name)
     open();
     while (!done)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
+    capturing = false;
+}
+
+// A message that no step asked for (a movie that does not load, say) is saved and answered,
+// so that the pictures still come and the run says what it met.
+void WatchForUnexpectedDialogs()
+{
+    auto* watch = new QTimer(qApp);
+    QObject::connect(watch, &QTimer::timeout, [] {
+        static int count = 0;
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (capturing || !dialog || dialog->objectName() == QLatin1String("progressDialog"))
+            return;
+        const QString name = QStringLiteral("unexpected-%1").arg(++count);
+        Save(dialog, name);
+        missed << name + QStringLiteral(" (a window no step opened)");
+        dialog->reject();
+    });
+    watch->start(200);
 }
 
 } // namespace
@@ -136,6 +157,7 @@ int main(int argc, char* argv[])
         return PlayMovieFile(title, path, width, height);
     });
 
+    WatchForUnexpectedDialogs();
     {
         MainWindow window(sample);
         window.resize(1100, 720);
@@ -217,7 +239,7 @@ int main(int argc, char* argv[])
 
     QTextStream out(stdout);
     for (const QString& name : missed)
-        out << "not shown: " << name << "\n";
+        out << "not as planned: " << name << "\n";
     out << saved.size() << " pictures\n" << QDir(folder).absolutePath() << "\n";
     return missed.isEmpty() ? 0 : 2;
 }
