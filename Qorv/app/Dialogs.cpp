@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -12,6 +13,7 @@
 #include <QSizeGrip>
 #include <QVBoxLayout>
 
+#include "Appearance.h"
 #include "Catalogue.h"
 #include "DialogChecks.h"
 #include "Document.h"
@@ -158,7 +160,16 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("aboutDialog"));
     setWindowTitle(QStringLiteral("About Qorv"));
     setAccessibleName(windowTitle());
-    auto* layout = new QVBoxLayout(this);
+    // The program's icon beside its name and address.
+    auto* row = new QHBoxLayout(this);
+    auto* icon = new QLabel;
+    icon->setObjectName(QStringLiteral("aboutIcon"));
+    icon->setPixmap(ApplicationIcon().pixmap(64, 64));
+    icon->setAccessibleName(QStringLiteral("Qorv icon"));
+    icon->setAlignment(Qt::AlignTop);
+    row->addWidget(icon);
+    auto* layout = new QVBoxLayout;
+    row->addLayout(layout, 1);
     auto* name = new QLabel(QStringLiteral("<b>Qorv</b> %1<br>An editor of SWF movies as XML text and as lists of tags.")
                                 .arg(QStringLiteral(QORV_VERSION_TEXT)));
     name->setObjectName(QStringLiteral("aboutText"));
@@ -166,7 +177,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
     const QString address = UiResources::Instance()->GetString(kStrAboutAddress);
     auto* link = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(address.toHtmlEscaped()));
     link->setObjectName(ControlObjectName(698));
-    link->setAccessibleName(QStringLiteral("Home page"));
+    link->setAccessibleName(QStringLiteral("Home page: %1").arg(address)); // the address is read too
     link->setOpenExternalLinks(true);
     link->setTextInteractionFlags(Qt::TextBrowserInteraction);
     layout->addWidget(link);

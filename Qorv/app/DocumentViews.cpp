@@ -14,6 +14,7 @@
 
 #include <algorithm>
 
+#include "Appearance.h"
 #include "Catalogue.h"
 #include "CommandTable.h"
 #include "Dialogs.h"
@@ -123,7 +124,6 @@ DocumentViewList::DocumentViewList(std::shared_ptr<Document> document, QWidget* 
     layout->setSpacing(0);
     title_ = new QLabel(QStringLiteral("Window"));
     title_->setObjectName(QStringLiteral("movieSummary"));
-    title_->setAccessibleName(QStringLiteral("Movie settings"));
     title_->setToolTip(QStringLiteral("Click to change the movie settings"));
     title_->setMargin(3);
     title_->installEventFilter(this);
@@ -141,14 +141,11 @@ DocumentViewList::DocumentViewList(std::shared_ptr<Document> document, QWidget* 
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->setFont(EditorFont());
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
     table_->horizontalHeader()->setSectionsMovable(true);
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->setContextMenuPolicy(Qt::CustomContextMenu);
-    QFont font(QString::fromLatin1(kEditorFont.family));
-    font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(kEditorFont.pixelSize);
-    table_->setFont(font);
     layout->addWidget(table_);
 
     connect(table_, &QWidget::customContextMenuRequested, this,

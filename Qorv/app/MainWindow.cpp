@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "Appearance.h"
 #include "Catalogue.h"
 #include "CommandTable.h"
 #include "Dialogs.h"
@@ -65,6 +66,9 @@ MainWindow::MainWindow(const QString& pathToOpen, QWidget* parent)
     setWindowTitle(QStringLiteral("Qorv"));
     setAcceptDrops(true);
     SetDefaultDialogParent(this);
+    // Every top-level window of the program, the preview's too, shows the editor's icon.
+    if (QApplication::windowIcon().isNull())
+        QApplication::setWindowIcon(ApplicationIcon());
 
     recent_.Read(*settings_);
     CreateActions();
@@ -73,7 +77,6 @@ MainWindow::MainWindow(const QString& pathToOpen, QWidget* parent)
 
     status_ = new QLabel;
     status_->setObjectName(QStringLiteral("statusText"));
-    status_->setAccessibleName(QStringLiteral("Status"));
     statusBar()->setObjectName(QStringLiteral("statusBar"));
     statusBar()->addWidget(status_, 1);
 
@@ -115,7 +118,7 @@ void MainWindow::CreateActions()
         action->setStatusTip(QString::fromUtf8(info.tip));
         action->setToolTip(PlainText(info.text));
         if (info.icon[0] != '\0')
-            action->setIcon(QIcon::fromTheme(QString::fromLatin1(info.icon)));
+            action->setIcon(ThemedIcon(QString::fromLatin1(info.icon)));
         if (info.id == kCmdShowXml || info.id == kCmdShowList)
             action->setCheckable(true);
         const int id = info.id;
@@ -277,7 +280,11 @@ void MainWindow::UpdateState()
     actions_.value(kCmdShowXml)->setChecked(state.IsXmlTextChecked());
     actions_.value(kCmdShowList)->setChecked(state.IsTagListChecked());
     setWindowTitle(MakeCaption(state.GetDocumentPath()));
-    status_->setText(state.GetStatusText());
+    // A screen reader reads the label's text; only while it shows none does the label have a
+    // name of its own.
+    const QString status = state.GetStatusText();
+    status_->setText(status);
+    status_->setAccessibleName(status.isEmpty() ? QStringLiteral("Status") : QString());
 }
 
 void MainWindow::OpenDroppedFiles(const QStringList& paths)

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "Appearance.h"
 #include "Catalogue.h"
 #include "CommandTable.h"
 #include "Dialogs.h"
@@ -130,7 +131,7 @@ void SingleTagEditorDialog::CreateToolBar()
         }
         const ToolInfo* tool = FindTool(button.command);
         const QString text = QString::fromLatin1(tool->text);
-        QAction* action = toolBar_->addAction(QIcon::fromTheme(QString::fromLatin1(tool->icon)), text);
+        QAction* action = toolBar_->addAction(ThemedIcon(QString::fromLatin1(tool->icon)), text);
         action->setObjectName(QStringLiteral("tool%1").arg(button.command));
         action->setData(button.command);
         action->setToolTip(text);

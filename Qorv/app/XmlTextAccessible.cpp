@@ -14,9 +14,12 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-QAccessibleInterface* Factory(const QString&, QObject* object)
+// Asked for every object of the process, level by level of its class: the object is touched
+// only once the class name is the editor's. Some of the web engine's objects (the preview's)
+// are built without run-time type information, and a call on them is undefined behaviour.
+QAccessibleInterface* Factory(const QString& className, QObject* object)
 {
-    if (object && object->isWidgetType())
+    if (object && className == QLatin1String(XmlTextEditor::staticMetaObject.className()))
         if (auto* editor = qobject_cast<XmlTextEditor*>(object))
             return new XmlTextAccessible(editor);
     return nullptr;

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <new>
 
+#include "Appearance.h"
 #include "EditorUtils.h"
 #include "XmlTextAccessible.h"
 
@@ -64,11 +65,7 @@ XmlTextEditor::XmlTextEditor(QWidget* parent) : QsciScintilla(parent)
     // Assistive tools get offsets without a count from the start of the text on every caret move.
     XmlTextAccessible::Install();
     setUtf8(true);
-    QFont font(QString::fromLatin1(kEditorFont.family));
-    font.setStyleHint(QFont::Monospace);
-    font.setFixedPitch(true);
-    font.setPixelSize(kEditorFont.pixelSize);
-    setFont(font);
+    setFont(EditorFont());
     setWrapMode(WrapNone);
     setEolMode(EolUnix);
     setMarginWidth(1, 0);

@@ -17,6 +17,7 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Qorv"));
     QApplication::setOrganizationName(QStringLiteral("Vantorel Ltd"));
+    QApplication::setDesktopFileName(QStringLiteral("qorv"));
 
     qorv::app::QtPrompts prompts;
     qorv::app::QtFileDialogs fileDialogs;

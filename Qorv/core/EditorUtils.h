@@ -35,13 +35,15 @@ QString ColorToHexString(uint32_t colorRef);
 // The same for separate components.
 QString ColorToHexString(int red, int green, int blue);
 
-// The fixed-pitch font of the XML text views and the tag editor.
+// The fixed-pitch font of the XML text views, the tag editor and the tag list: 12 points, 16
+// pixels high on a 96 dpi screen. The family is the one Debian's fonts-liberation installs; where
+// it is missing, the system's fixed-pitch font takes its place.
 struct EditorFontDescription {
     const char* family;
-    int pixelSize;
+    int pointSize;
     bool fixedPitch;
 };
-constexpr EditorFontDescription kEditorFont{"Courier New", 16, true};
+constexpr EditorFontDescription kEditorFont{"Liberation Mono", 12, true};
 
 // Command ids the tag editor's toolbar sends.
 enum TagEditorCommand : int {

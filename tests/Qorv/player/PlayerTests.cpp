@@ -24,6 +24,7 @@
 #include <QWebEnginePage>
 
 #include "SwfPlayer.h"
+#include "XmlTextAccessible.h"
 #endif
 
 namespace {
@@ -192,6 +193,9 @@ private slots:
         factory_ = qorv::CreatePlayerFactory(kMissing);
         QVERIFY(dynamic_cast<qorv::SwfPlayerFactory*>(factory_.get()));
         qInstallMessageHandler(RecordMessage);
+        // As in the editor, where the XML view's accessible factory is asked about the preview's
+        // objects too (when the movie takes the focus, say).
+        qorv::app::XmlTextAccessible::Install();
     }
 
     void cleanup()
