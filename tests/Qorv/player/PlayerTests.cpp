@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "PlayerFactory.h"
+#include "RufflePackage.h"
 #include "SwfMovie.h"
 
 #if QORV_WEB_PLAYER
@@ -124,6 +125,52 @@ private slots:
         QVERIFY(answerer.details.value(0).contains(QLatin1String("scripts/install-deps")));
         QVERIFY(PreviewWindows().isEmpty());
         QVERIFY(FolderIsEmpty(dir));
+    }
+};
+
+// The player's files are served by their plain names only, the whole name checked: a folder
+// holds beside them a file whose name ends in a line break, a hidden one, a text and a
+// subfolder.
+class PackageFilesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void servesOnlyPlainNamesOfThePackage_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("served");
+        QTest::newRow("main script") << QStringLiteral("ruffle.js") << true;
+        QTest::newRow("core module") << QStringLiteral("core.wasm") << true;
+        QTest::newRow("line break after the name") << QStringLiteral("ruffle.js\n") << false;
+        QTest::newRow("file named with a line break") << QStringLiteral("odd.js\n") << false;
+        QTest::newRow("line break before the extension") << QStringLiteral("odd\n.js") << false;
+        QTest::newRow("hidden") << QStringLiteral(".hidden.js") << false;
+        QTest::newRow("subfolder") << QStringLiteral("sub/inner.js") << false;
+        QTest::newRow("parent") << QStringLiteral("../ruffle.js") << false;
+        QTest::newRow("other extension") << QStringLiteral("notes.txt") << false;
+        QTest::newRow("not there") << QStringLiteral("missing.js") << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+
+    void servesOnlyPlainNamesOfThePackage()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, served);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+        for (const char* file : {"ruffle.js", "core.wasm", "odd.js\n", "odd\n.js", ".hidden.js", "notes.txt", "sub/inner.js"}) {
+            QFile out(dir.filePath(QString::fromLatin1(file)));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(file);
+        }
+        const qorv::RufflePackage package(dir.path());
+        QByteArray bytes;
+        QByteArray mimeType;
+        QCOMPARE(package.File(name, &bytes, &mimeType), served);
+        if (served) {
+            QCOMPARE(bytes, name.toLatin1());
+            QCOMPARE(mimeType, name.endsWith(QLatin1String(".wasm")) ? QByteArray("application/wasm") : QByteArray("text/javascript"));
+        }
     }
 };
 
@@ -389,6 +436,10 @@ int main(int argc, char** argv)
     int status = 0;
     {
         NonePlayerTest test;
+        status |= Run(test, argc, argv);
+    }
+    {
+        PackageFilesTest test;
         status |= Run(test, argc, argv);
     }
 #if QORV_WEB_PLAYER
