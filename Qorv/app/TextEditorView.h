@@ -77,8 +77,9 @@ public:
     void ColorVisibleRange();
 
     // Carries out a command of the text: find, find again, replace, the clipboard and undo
-    // commands, copy-all, cut-all, select all, the colour commands and the templates (shown at
-    // `at`, or below the caret when it is null). False for ids the view has no command of.
+    // commands, copy-all, cut-all, select all, delete all, the colour commands and the
+    // templates (shown at `at`, or below the caret when it is null). False for ids the view has
+    // no command of.
     bool HandleCommand(int id, const QPoint& at = QPoint());
     // Whether the context menu enables the command now.
     bool IsCommandEnabled(int id) const;

@@ -339,6 +339,7 @@ bool IsTextEditorCommandEnabled(int command, const TextEditorMenuState& state)
     case kCmdCutAll:
     case kCmdCopyAll:
     case kCmdSelectAll:
+    case kCmdClearAll:
         return state.hasText;
     case kCmdInsertColor:
     case kCmdInsertTag:

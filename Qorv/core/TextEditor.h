@@ -212,6 +212,7 @@ std::optional<ColorPreviewRequest> MakeColorPreviewRequest(const ITextEditorCont
 
 enum TextEditorCommand : int {
     kCmdClear = 57632,
+    kCmdClearAll = 57633, // select all, then delete
     kCmdCopy = 57634,
     kCmdCut = 57635,
     kCmdFind = 57636,
