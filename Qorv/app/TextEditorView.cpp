@@ -155,7 +155,6 @@ FindDialog* TextEditorView::OpenFindDialog() const { return findDialog_; }
 ReplaceDialog* TextEditorView::OpenReplaceDialog() const { return replaceDialog_; }
 
 void TextEditorView::SelectLine(int line) { qorv::SelectLine(*control_, line); }
-int TextEditorView::GetLineIndent() const { return qorv::GetLineIndent(*control_); }
 void TextEditorView::ColorVisibleRange() { colouring_->ColorVisibleRange(); }
 
 void TextEditorView::Beep()

@@ -70,10 +70,9 @@ public:
     FindDialog* OpenFindDialog() const;
     ReplaceDialog* OpenReplaceDialog() const;
 
-    // Caret to the start of the 1-based line (kept within the text), the line at the top.
+    // Caret to the start of the 1-based line (kept within the text), the line at the top, the
+    // visible lines coloured.
     void SelectLine(int line);
-    // The caret's column: characters from the start of its line to the selection's end.
-    int GetLineIndent() const;
     void ColorVisibleRange();
 
     // Carries out a command of the text: find, find again, replace, the clipboard and undo
