@@ -8,6 +8,7 @@
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -17,9 +18,11 @@
 #include <memory>
 #include <vector>
 
+#include "EditorFakes.h"
 #include "PlayerFactory.h"
 #include "RufflePackage.h"
 #include "SwfMovie.h"
+#include "WebEngineStart.h"
 
 #if QORV_WEB_PLAYER
 #include <QWebEnginePage>
@@ -174,6 +177,81 @@ private slots:
     }
 };
 
+// Whether the web engine would start: how the user turns its sandbox off, and what the preview
+// says for each condition that would end the program.
+class WebEngineStartTest : public QObject {
+    Q_OBJECT
+private slots:
+    void sandboxTurnedOffByUser_data()
+    {
+        QTest::addColumn<bool>("variable");
+        QTest::addColumn<QString>("flags");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("off");
+        const QStringList none{QStringLiteral("Qorv")};
+        QTest::newRow("nothing") << false << QString() << none << false;
+        QTest::newRow("variable set") << true << QString() << none << true;
+        QTest::newRow("flag") << false << QStringLiteral("--no-sandbox") << none << true;
+        QTest::newRow("flag among others") << false << QStringLiteral(" --disable-gpu\t-no-sandbox  --x=1 ") << none << true;
+        QTest::newRow("flag with a value") << false << QStringLiteral("--no-sandbox=0") << none << true;
+        QTest::newRow("other flags") << false << QStringLiteral("--no-sandboxes --disable-gpu no-sandbox") << none << false;
+        QTest::newRow("argument the engine never sees")
+            << false << QString() << QStringList{QStringLiteral("Qorv"), QStringLiteral("--no-sandbox")} << false;
+        QTest::newRow("argument for the engine")
+            << false << QString()
+            << QStringList{QStringLiteral("Qorv"), QStringLiteral("m.swf"), QStringLiteral("--webEngineArgs"),
+                           QStringLiteral("--no-sandbox")}
+            << true;
+    }
+
+    void sandboxTurnedOffByUser()
+    {
+        QFETCH(bool, variable);
+        QFETCH(QString, flags);
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, off);
+        QCOMPARE(qorv::SandboxTurnedOffByUser(variable, flags, arguments), off);
+    }
+
+    void startProblem_data()
+    {
+        QTest::addColumn<bool>("root");
+        QTest::addColumn<bool>("sandboxOff");
+        QTest::addColumn<bool>("helper");
+        QTest::addColumn<QString>("says"); // empty: the engine starts
+        QTest::newRow("user") << false << false << true << QString();
+        QTest::newRow("root, sandbox off") << true << true << true << QString();
+        QTest::newRow("root") << true << false << true << QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX=1");
+        QTest::newRow("no helper") << false << false << false << QStringLiteral("/opt/qt/QtWebEngineProcess");
+        QTest::newRow("no helper, root, sandbox off") << true << true << false << QStringLiteral("/opt/qt/QtWebEngineProcess");
+    }
+
+    void startProblem()
+    {
+        QFETCH(bool, root);
+        QFETCH(bool, sandboxOff);
+        QFETCH(bool, helper);
+        QFETCH(QString, says);
+        const qorv::WebEngineStartConditions conditions{root, sandboxOff, helper,
+                                                        {QStringLiteral("/opt/qt/QtWebEngineProcess")}};
+        const QString problem = qorv::WebEngineStartProblem(conditions);
+        if (says.isEmpty())
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        else
+            QVERIFY2(problem.contains(says), qPrintable(problem));
+    }
+
+    // Where the engine is installed its helper is found where the engine looks (a wrong place
+    // would refuse every preview).
+    void currentConditionsFindTheInstalledHelper()
+    {
+        if (!QORV_WEB_ENGINE_FOUND)
+            QSKIP("no web engine in this build");
+        const qorv::WebEngineStartConditions conditions = qorv::CurrentWebEngineStartConditions();
+        QVERIFY2(conditions.helperFound, qPrintable(conditions.helperLookedIn.join(QLatin1Char(' '))));
+    }
+};
+
 #if QORV_WEB_PLAYER
 
 namespace {
@@ -300,6 +378,75 @@ private slots:
         QCOMPARE(metadata.value(QStringLiteral("height")).toDouble(), (header.frameSize.Ymax - header.frameSize.Ymin) / 20.0);
         QCOMPARE(metadata.value(QStringLiteral("frameRate")).toDouble(), double(header.frameRate));
         QCOMPARE(metadata.value(QStringLiteral("swfVersion")).toInt(), int(header.version));
+    }
+
+    // Where the web engine would end the program (here: as root with its sandbox on), Play
+    // says why through the prompts and opens nothing; the movie file is gone all the same. The
+    // sandbox the user turned off lets the window open.
+    void engineThatCannotStartIsReportedAndOpensNothing()
+    {
+        qorv::WebEngineStartConditions conditions;
+        conditions.root = true;
+        int asked = 0;
+        const auto factory = std::make_shared<qorv::SwfPlayerFactory>(qorv::RufflePackage(qorv::FindRufflePackage()),
+                                                                      [&] {
+                                                                          ++asked;
+                                                                          return conditions;
+                                                                      });
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        qorv::test::ScriptedPrompts prompts;
+        QVERIFY(qorv::PlayMovieFile(*factory, QStringLiteral("/m/a.swf"), WriteTemporaryMovie(dir, kSmallMovie), 320, 240));
+        QCOMPARE(asked, 1);
+        QCOMPARE(prompts.shown.size(), size_t(1));
+        QCOMPARE(prompts.shown[0].kind, qorv::PromptKind::Warning);
+        QVERIFY2(prompts.shown[0].text.contains(QLatin1String("QTWEBENGINE_DISABLE_SANDBOX=1")),
+                 qPrintable(prompts.shown[0].text));
+        QVERIFY(!prompts.shown[0].caption.isEmpty());
+        QVERIFY(PreviewWindows().isEmpty());
+        QVERIFY(FolderIsEmpty(dir));
+
+        conditions.sandboxOff = true;
+        QVERIFY(qorv::PlayMovieFile(*factory, QStringLiteral("/m/a.swf"), WriteTemporaryMovie(dir, kSmallMovie), 320, 240));
+        QCOMPARE(prompts.shown.size(), size_t(1));
+        QCOMPARE(PreviewWindows().size(), 1);
+        // Once a window has opened the engine runs: nothing is asked again.
+        QVERIFY(qorv::PlayMovieFile(*factory, QStringLiteral("/m/b.swf"), WriteTemporaryMovie(dir, kSmallMovie), 320, 240));
+        QCOMPARE(asked, 2);
+        QCOMPARE(PreviewWindows().size(), 2);
+        QVERIFY(FolderIsEmpty(dir));
+    }
+
+    // The window the user played from keeps the keyboard: its shortcut fires on the next key;
+    // a click in the preview then gives the preview the keyboard, and it keeps it.
+    void windowPlayedFromKeepsTheKeyboard()
+    {
+        QWidget editor;
+        editor.setObjectName(QStringLiteral("editorWindow"));
+        auto* save = new QAction(&editor);
+        save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+        editor.addAction(save);
+        QSignalSpy saved(save, &QAction::triggered);
+        editor.resize(400, 300);
+        editor.show();
+        editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QPointer<qorv::SwfPlayerDialog> window = Play(dir, kSmallMovie, QStringLiteral("t"), 320, 240);
+        QVERIFY(window && window->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(window->CurrentState() == qorv::SwfPlayerDialog::State::Playing, kTimeout);
+        QCOMPARE(QApplication::activeWindow(), &editor);
+        QCOMPARE(QGuiApplication::focusWindow(), editor.windowHandle());
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(saved.count(), 1);
+
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        window->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), window.data());
+        RunJavaScript(window->Page(), QStringLiteral("true")); // the event loop runs meanwhile
+        QCOMPARE(QApplication::activeWindow(), window.data());
     }
 
     void twoPreviewsAtOnce()
@@ -442,10 +589,20 @@ int main(int argc, char** argv)
         PackageFilesTest test;
         status |= Run(test, argc, argv);
     }
+    {
+        WebEngineStartTest test;
+        status |= Run(test, argc, argv);
+    }
 #if QORV_WEB_PLAYER
-    if (qorv::HasWebPlayer()) {
+    // As root, the engine starts only with its sandbox turned off (ctest does that).
+    const QString problem = qorv::WebEngineStartProblem(qorv::CurrentWebEngineStartConditions());
+    if (qorv::HasWebPlayer() && problem.isEmpty()) {
         WebPlayerTest test;
         status |= Run(test, argc, argv);
+        return status;
+    }
+    if (!problem.isEmpty()) {
+        std::printf("skipped: the web engine cannot start here: %s\n", qPrintable(problem));
         return status;
     }
 #endif
