@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QUdpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -26,7 +27,9 @@
 
 #if QORV_WEB_PLAYER
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 
+#include "PreviewPage.h"
 #include "SwfPlayer.h"
 #endif
 
@@ -311,6 +314,51 @@ class WebPlayerTest : public QObject {
         return window->ConsoleMessages().join(QLatin1Char('\n'));
     }
 
+    // Defines attempt(scope, where) in the page: it tries to make a peer connection with a
+    // STUN server and (unless relayPort is 0) a TCP relay on this machine from each of the two
+    // constructors of scope, and each attempt settles in window.rtc as "none" (no constructor),
+    // "refused", "failed" or "gathered" (its gathering of addresses ended, after it asked the
+    // servers if it could); window.rtcPending counts those still gathering.
+    static QString RtcAttemptScript(quint16 stunPort, quint16 relayPort)
+    {
+        const QString relay = relayPort == 0 ? QString()
+                                             : QStringLiteral(R"(, { urls: "turn:127.0.0.1:%1?transport=tcp",
+                                                                     username: "u", credential: "p" })")
+                                                   .arg(relayPort);
+        return QStringLiteral(R"(
+            window.rtc = [];
+            window.rtcPending = 0;
+            window.attempt = (scope, where) => {
+                for (const name of ["RTCPeerConnection", "webkitRTCPeerConnection"]) {
+                    const Make = scope ? scope[name] : undefined;
+                    if (typeof Make !== "function") {
+                        window.rtc.push(where + " " + name + ": none");
+                        continue;
+                    }
+                    let connection;
+                    try {
+                        connection = new Make({ iceServers: [{ urls: "stun:127.0.0.1:%1" }%2] });
+                    } catch (error) {
+                        window.rtc.push(where + " " + name + ": refused");
+                        continue;
+                    }
+                    window.rtcPending++;
+                    connection.onicegatheringstatechange = () => {
+                        if (connection.iceGatheringState === "complete") {
+                            window.rtc.push(where + " " + name + ": gathered");
+                            window.rtcPending--;
+                        }
+                    };
+                    connection.createDataChannel("probe");
+                    connection.createOffer().then((offer) => connection.setLocalDescription(offer))
+                        .catch(() => { window.rtc.push(where + " " + name + ": failed"); window.rtcPending--; });
+                }
+            };
+            true;)")
+            .arg(stunPort)
+            .arg(relay);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -543,6 +591,94 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(!server.hasPendingConnections());
         QCOMPARE(window->Page()->url(), pageUrl);
+    }
+
+    // Page script gets no peer connection, in the page or in a frame it makes (whose empty
+    // document it reaches at once, through the element or the window's frame list), and nothing
+    // of one reaches a STUN server (UDP) or a relay (TCP) on this machine.
+    void webRtcIsUnavailableInEveryFrame()
+    {
+        QUdpSocket stun;
+        QVERIFY(stun.bind(QHostAddress::LocalHost, 0));
+        QTcpServer relay;
+        QVERIFY(relay.listen(QHostAddress::LocalHost));
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QPointer<qorv::SwfPlayerDialog> window = Play(dir, kSmallMovie, QStringLiteral("t"), 320, 240);
+        QVERIFY(window);
+        QTRY_VERIFY_WITH_TIMEOUT(window->CurrentState() == qorv::SwfPlayerDialog::State::Playing, kTimeout);
+
+        QCOMPARE(RunJavaScript(window->Page(), RtcAttemptScript(stun.localPort(), relay.serverPort())), QVariant(true));
+        RunJavaScript(window->Page(), QStringLiteral(R"(
+            attempt(window, "page");
+            const frame = document.createElement("iframe");
+            document.body.appendChild(frame);
+            attempt(frame.contentWindow, "frame");
+            const holder = document.createElement("div");
+            holder.innerHTML = "<iframe></iframe>";
+            document.body.appendChild(holder);
+            attempt(window[0], "listed frame");
+            const host = document.createElement("div");
+            document.body.appendChild(host);
+            const shadowFrame = document.createElement("iframe");
+            host.attachShadow({ mode: "closed" }).appendChild(shadowFrame);
+            attempt(shadowFrame.contentWindow, "shadow frame");
+            window.rtc.push("frames listed: " + (window.length === 0 ? "none" : window.length));
+            true;)"));
+        QTRY_COMPARE_WITH_TIMEOUT(RunJavaScript(window->Page(), QStringLiteral("window.rtcPending")).toInt(), 0, kTimeout);
+        const QStringList outcome = RunJavaScript(window->Page(), QStringLiteral("window.rtc.slice().sort()")).toStringList();
+        QCOMPARE(outcome.size(), 9);
+        for (const QString& line : outcome)
+            QVERIFY2(line.endsWith(QLatin1String(": none")) || line.endsWith(QLatin1String(": refused")),
+                     qPrintable(outcome.join(QLatin1Char('\n'))));
+        QCoreApplication::processEvents();
+        QVERIFY(!stun.hasPendingDatagrams());
+        QVERIFY(!relay.hasPendingConnections());
+    }
+
+    // Beneath the page's own fence, the engine of this process (its flags set as the program
+    // sets them) sends WebRTC's UDP only through a proxy, and there is none: a plain page that
+    // keeps its peer connection gathers without a packet to the STUN server. (A TCP relay it
+    // would still reach: the fence is what keeps the preview's page from one.)
+    void engineSendsNoWebRtcUdp()
+    {
+        QVERIFY(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--force-webrtc-ip-handling-policy=disable_non_proxied_udp"));
+        QUdpSocket stun;
+        QVERIFY(stun.bind(QHostAddress::LocalHost, 0));
+        QWebEngineProfile profile;
+        QWebEnginePage page(&profile);
+        bool loaded = false;
+        connect(&page, &QWebEnginePage::loadFinished, this, [&](bool ok) { loaded = ok; });
+        page.setHtml(QStringLiteral("<!DOCTYPE html><title>plain</title>"));
+        QTRY_VERIFY_WITH_TIMEOUT(loaded, kTimeout);
+        QCOMPARE(RunJavaScript(&page, RtcAttemptScript(stun.localPort(), 0)), QVariant(true));
+        RunJavaScript(&page, QStringLiteral("attempt(window, 'plain'); true"));
+        QTRY_COMPARE_WITH_TIMEOUT(RunJavaScript(&page, QStringLiteral("window.rtcPending")).toInt(), 0, kTimeout);
+        const QStringList outcome = RunJavaScript(&page, QStringLiteral("window.rtc.slice().sort()")).toStringList();
+        QCOMPARE(outcome, (QStringList{QStringLiteral("plain RTCPeerConnection: gathered"),
+                                       QStringLiteral("plain webkitRTCPeerConnection: gathered")}));
+        QCoreApplication::processEvents();
+        QVERIFY(!stun.hasPendingDatagrams());
+    }
+
+    void previewFlagsComeAfterTheUsersOwn_data()
+    {
+        QTest::addColumn<QByteArray>("flags");
+        QTest::addColumn<QByteArray>("given");
+        const QByteArray own("--force-webrtc-ip-handling-policy=disable_non_proxied_udp");
+        QTest::newRow("none") << QByteArray() << own;
+        QTest::newRow("blank") << QByteArray("  ") << own;
+        QTest::newRow("the user's") << QByteArray("--no-sandbox") << QByteArray("--no-sandbox ") + own;
+        QTest::newRow("the user's policy") << QByteArray("--force-webrtc-ip-handling-policy=default")
+                                           << QByteArray("--force-webrtc-ip-handling-policy=default ") + own;
+        QTest::newRow("given already") << QByteArray("--no-sandbox ") + own << QByteArray("--no-sandbox ") + own;
+    }
+
+    void previewFlagsComeAfterTheUsersOwn()
+    {
+        QFETCH(QByteArray, flags);
+        QFETCH(QByteArray, given);
+        QCOMPARE(qorv::WithPreviewEngineFlags(flags), given);
     }
 };
 
