@@ -26,9 +26,15 @@
 #include "WebEngineStart.h"
 
 #if QORV_WEB_PLAYER
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTabWidget>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 
+#include "DocumentTabs.h"
+#include "FileCommands.h"
+#include "MainWindow.h"
 #include "PreviewPage.h"
 #include "SwfPlayer.h"
 #endif
@@ -682,6 +688,61 @@ private slots:
     }
 };
 
+// The editor's main window with the real preview: Play (its shortcut, from the text) opens the
+// preview, and the main window keeps the keyboard, so that its next shortcut acts.
+class EditorPlayTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.filePath(QStringLiteral("settings")));
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.filePath(QStringLiteral("settings")));
+        qorv::SetPlayerFactory(qorv::CreatePlayerFactory(kMissing));
+        qorv::SetPlayFunction([](const QString& title, const QString& moviePath, int width, int height) {
+            return qorv::PlayMovieFile(title, moviePath, width, height);
+        });
+    }
+
+    void cleanupTestCase()
+    {
+        qorv::ClosePlayerWindows();
+        qorv::SetPlayFunction(nullptr);
+        qorv::SetPlayerFactory(nullptr);
+    }
+
+    void mainWindowKeepsTheKeyboardAfterPlay()
+    {
+        const QString path = dir_.filePath(QStringLiteral("small.swf"));
+        QFile movie(path);
+        QVERIFY(movie.open(QIODevice::WriteOnly) && movie.write(kSmallMovie) == kSmallMovie.size());
+        movie.close();
+        qorv::test::ScriptedPrompts prompts;
+        qorv::app::MainWindow window(path);
+        window.show();
+        window.OpenStartFile();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(window.Tabs()->count(), 1);
+
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return, Qt::ControlModifier);
+        QTRY_COMPARE(PreviewWindows().size(), 1);
+        auto* preview = qobject_cast<qorv::SwfPlayerDialog*>(PreviewWindows().constFirst());
+        QVERIFY(preview);
+        QCOMPARE(preview->windowTitle(), path);
+        QTRY_VERIFY_WITH_TIMEOUT(preview->CurrentState() == qorv::SwfPlayerDialog::State::Playing, 60000);
+        QCOMPARE(QApplication::activeWindow(), &window);
+
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(window.Tabs()->count(), 2);
+        QVERIFY(prompts.shown.empty());
+        delete preview;
+    }
+};
+
 #endif
 
 // Runs a test object with the command line, less the names of test functions it does not have
@@ -733,8 +794,14 @@ int main(int argc, char** argv)
     // As root, the engine starts only with its sandbox turned off (ctest does that).
     const QString problem = qorv::WebEngineStartProblem(qorv::CurrentWebEngineStartConditions());
     if (qorv::HasWebPlayer() && problem.isEmpty()) {
-        WebPlayerTest test;
-        status |= Run(test, argc, argv);
+        {
+            WebPlayerTest test;
+            status |= Run(test, argc, argv);
+        }
+        {
+            EditorPlayTest test;
+            status |= Run(test, argc, argv);
+        }
         return status;
     }
     if (!problem.isEmpty()) {
