@@ -14,11 +14,15 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-QAccessibleInterface* Factory(const QString&, QObject* object)
+// Asked for every object of the program, by each class name of its class and its bases: only
+// the editor's own name makes it look at the object, so that objects of other libraries (the
+// web engine's, for one) are never touched here.
+QAccessibleInterface* Factory(const QString& className, QObject* object)
 {
-    if (object && object->isWidgetType())
-        if (auto* editor = qobject_cast<XmlTextEditor*>(object))
-            return new XmlTextAccessible(editor);
+    if (!object || className != QLatin1String(XmlTextEditor::staticMetaObject.className()))
+        return nullptr;
+    if (auto* editor = qobject_cast<XmlTextEditor*>(object))
+        return new XmlTextAccessible(editor);
     return nullptr;
 }
 
