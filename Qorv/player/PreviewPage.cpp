@@ -174,8 +174,8 @@ void ConfigurePreviewProfile(QWebEngineProfile& profile, const RufflePackage& pa
     QObject::connect(&profile, &QWebEngineProfile::downloadRequested, &profile,
                      [](QWebEngineDownloadRequest* download) { download->cancel(); });
 
-    // No WebRTC in any frame, a frame that page script makes included: its constructors go
-    // before the frame's own scripts run.
+    // No WebRTC: run in every frame before the frame's own scripts, the script takes the
+    // constructors away and keeps page script from any frame it makes (page/no-webrtc.js).
     QFile noWebRtc(QStringLiteral(":/qorv/player/no-webrtc.js"));
     if (noWebRtc.open(QIODevice::ReadOnly)) {
         QWebEngineScript script;
