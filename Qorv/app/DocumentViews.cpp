@@ -479,7 +479,7 @@ bool DocumentViewText::CommitToDocument()
     if (!failure)
         return true;
     if (errorLine > 0)
-        editor_->SelectLine(errorLine);
+        editorView_->SelectLine(errorLine);
     ShowDocumentUpdateFailure(failure);
     emit changed();
     return false;
@@ -511,7 +511,8 @@ bool DocumentViewText::CheckXml(bool showSuccess)
                                  resources->GetString(kStrXmlCorrectCaption));
         return true;
     }
-    editor_->SelectLine(error.line);
+    if (error.line > 0)
+        editorView_->SelectLine(error.line);
     UserPrompts().Prompt(PromptKind::Warning, QString::fromStdString(error.message),
                          resources->GetString(kStrXmlErrorCaption));
     emit changed();
@@ -527,7 +528,7 @@ void DocumentViewText::GoToLine()
     // A selection goes first; a line past the last one leaves the caret where it was.
     editor_->ClearSelection();
     if (line <= editor_->lines())
-        editor_->SelectLine(line);
+        editorView_->SelectLine(static_cast<int>(line));
     emit changed();
 }
 

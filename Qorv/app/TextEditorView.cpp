@@ -155,7 +155,6 @@ FindDialog* TextEditorView::OpenFindDialog() const { return findDialog_; }
 ReplaceDialog* TextEditorView::OpenReplaceDialog() const { return replaceDialog_; }
 
 void TextEditorView::SelectLine(int line) { qorv::SelectLine(*control_, line); }
-int TextEditorView::GetLineIndent() const { return qorv::GetLineIndent(*control_); }
 void TextEditorView::ColorVisibleRange() { colouring_->ColorVisibleRange(); }
 
 void TextEditorView::Beep()
@@ -302,6 +301,7 @@ bool TextEditorView::IsCommandEnabled(int id) const
     case qorv::kCmdCut:
     case qorv::kCmdCutAll:
     case qorv::kCmdClear:
+    case qorv::kCmdClearAll:
     case qorv::kCmdInsertColor:
     case qorv::kCmdInsertTag:
     case qorv::kCmdInsertAction:
@@ -327,6 +327,12 @@ bool TextEditorView::HandleCommand(int id, const QPoint& at)
     case qorv::kCmdPaste: Paste(); return true;
     case qorv::kCmdClear: editor_->ClearSelectionOrNext(); return true;
     case qorv::kCmdSelectAll: editor_->selectAll(); return true;
+    case qorv::kCmdClearAll:
+        if (editor_->LengthUtf8() > 0 && !editor_->isReadOnly()) {
+            editor_->selectAll();
+            editor_->ClearSelectionOrNext();
+        }
+        return true;
     case qorv::kCmdCutAll:
         if (editor_->LengthUtf8() > 0 && !editor_->isReadOnly()) {
             editor_->selectAll();

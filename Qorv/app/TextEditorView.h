@@ -70,15 +70,15 @@ public:
     FindDialog* OpenFindDialog() const;
     ReplaceDialog* OpenReplaceDialog() const;
 
-    // Caret to the start of the 1-based line (kept within the text), the line at the top.
+    // Caret to the start of the 1-based line (kept within the text), the line at the top, the
+    // visible lines coloured.
     void SelectLine(int line);
-    // The caret's column: characters from the start of its line to the selection's end.
-    int GetLineIndent() const;
     void ColorVisibleRange();
 
     // Carries out a command of the text: find, find again, replace, the clipboard and undo
-    // commands, copy-all, cut-all, select all, the colour commands and the templates (shown at
-    // `at`, or below the caret when it is null). False for ids the view has no command of.
+    // commands, copy-all, cut-all, select all, delete all, the colour commands and the
+    // templates (shown at `at`, or below the caret when it is null). False for ids the view has
+    // no command of.
     bool HandleCommand(int id, const QPoint& at = QPoint());
     // Whether the context menu enables the command now.
     bool IsCommandEnabled(int id) const;

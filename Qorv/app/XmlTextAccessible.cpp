@@ -14,14 +14,15 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-// Asked for every object of the process, level by level of its class: the object is touched
-// only once the class name is the editor's. Some of the web engine's objects (the preview's)
-// are built without run-time type information, and a call on them is undefined behaviour.
+// Asked for every object of the program, by each class name of its class and its bases: only
+// the editor's own name makes it look at the object, so that objects of other libraries (the
+// web engine's, for one) are never touched here.
 QAccessibleInterface* Factory(const QString& className, QObject* object)
 {
-    if (object && className == QLatin1String(XmlTextEditor::staticMetaObject.className()))
-        if (auto* editor = qobject_cast<XmlTextEditor*>(object))
-            return new XmlTextAccessible(editor);
+    if (!object || className != QLatin1String(XmlTextEditor::staticMetaObject.className()))
+        return nullptr;
+    if (auto* editor = qobject_cast<XmlTextEditor*>(object))
+        return new XmlTextAccessible(editor);
     return nullptr;
 }
 

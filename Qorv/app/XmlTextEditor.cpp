@@ -187,22 +187,6 @@ std::vector<char> XmlTextEditor::TextUtf8() const
     return bytes;
 }
 
-void XmlTextEditor::SelectLine(long long line)
-{
-    if (line < 1)
-        return;
-    const long long index = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line - 1));
-    if (index < 0)
-        return;
-    SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(index));
-    const long long visible = SendScintilla(SCI_LINESONSCREEN);
-    const long long count = SendScintilla(SCI_GETLINECOUNT);
-    const long long caret = line - 1;
-    // The line comes to the top unless the text ends less than a page below it.
-    const long long top = std::max(0LL, std::min(caret, count - visible));
-    SendScintilla(SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(top));
-}
-
 void XmlTextEditor::ClearSelection()
 {
     SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(SendScintilla(SCI_GETCURRENTPOS)));

@@ -66,8 +66,6 @@ public:
     std::vector<char> TextUtf8() const;
     long long LengthUtf8() const;
 
-    // Caret to the start of the 1-based line, scrolled to the top where the text allows.
-    void SelectLine(long long line);
     // No text selected; the caret stays where it is.
     void ClearSelection();
     // 1-based line of the selection's end, and the number of characters from the start of that

@@ -246,19 +246,6 @@ int GetLineIndent(const ITextEditorControl& control)
     return int(std::min<qsizetype>(control.Text(lineStart, end).size(), std::numeric_limits<int>::max()));
 }
 
-std::optional<TextRange> LineToColorAfterScroll(const ITextEditorControl& control, bool lineUp)
-{
-    const int line = lineUp ? control.FirstVisibleLine() : control.LastVisibleLine();
-    const qsizetype start = control.LineIndex(line);
-    if (start < 0)
-        return std::nullopt;
-    // The last line has no next line: it runs to the end of the text.
-    qsizetype end = control.LineIndex(line + 1);
-    if (end < 0)
-        end = control.TextLength();
-    return TextRange{start, std::max(start, end)};
-}
-
 int WheelScrollLines(int delta)
 {
     if (delta == 0)
@@ -363,6 +350,7 @@ bool IsTextEditorCommandEnabled(int command, const TextEditorMenuState& state)
     case kCmdCutAll:
     case kCmdCopyAll:
     case kCmdSelectAll:
+    case kCmdClearAll:
         return state.hasText;
     case kCmdInsertColor:
     case kCmdInsertTag:

@@ -155,10 +155,6 @@ void SelectLine(ITextEditorControl& control, int line);
 // caret's column when nothing is selected.
 int GetLineIndent(const ITextEditorControl& control);
 
-// The range to colour after a scroll by one line: the line that came in at the top
-// (lineUp) or at the bottom; empty when the control has no such line.
-std::optional<TextRange> LineToColorAfterScroll(const ITextEditorControl& control, bool lineUp);
-
 // Lines a wheel turn of delta (120 a notch) scrolls: two a notch, at least one; negative
 // toward the start (a positive delta), positive toward the end; 0 for no turn.
 int WheelScrollLines(int delta);
@@ -212,6 +208,7 @@ std::optional<ColorPreviewRequest> MakeColorPreviewRequest(const ITextEditorCont
 
 enum TextEditorCommand : int {
     kCmdClear = 57632,
+    kCmdClearAll = 57633, // select all, then delete
     kCmdCopy = 57634,
     kCmdCut = 57635,
     kCmdFind = 57636,

@@ -12,7 +12,9 @@
 //
 // The factory makes web players (a window with the web player fed from memory) when this build
 // has QtWebEngine and the player's files are found, and "none" players otherwise, which only
-// say that the player is missing and what to install.
+// say that the player is missing and what to install. A web player whose engine cannot start
+// in this process (as root with the sandbox on, say) says why instead of opening a window
+// (WebEngineStart.h), and the program goes on.
 
 #include <QString>
 

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestJob>
@@ -17,6 +19,7 @@ namespace qorv {
 namespace {
 
 constexpr char kHost[] = "player";
+constexpr char kNoDirectWebRtc[] = "--force-webrtc-ip-handling-policy=disable_non_proxied_udp";
 constexpr qsizetype kMaxConsoleMessages = 200;
 
 void Reply(QWebEngineUrlRequestJob* job, const QByteArray& mimeType, const QByteArray& bytes)
@@ -67,6 +70,15 @@ void RegisterPreviewScheme()
     scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
     QWebEngineUrlScheme::registerScheme(scheme);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", WithPreviewEngineFlags(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")));
+}
+
+QByteArray WithPreviewEngineFlags(const QByteArray& flags)
+{
+    const QByteArray own(kNoDirectWebRtc);
+    if (flags.trimmed().endsWith(own))
+        return flags;
+    return flags.trimmed().isEmpty() ? own : flags + ' ' + own;
 }
 
 QUrl PreviewPageUrl()
@@ -161,6 +173,19 @@ void ConfigurePreviewProfile(QWebEngineProfile& profile, const RufflePackage& pa
     profile.setUrlRequestInterceptor(new PreviewRequestInterceptor(&profile));
     QObject::connect(&profile, &QWebEngineProfile::downloadRequested, &profile,
                      [](QWebEngineDownloadRequest* download) { download->cancel(); });
+
+    // No WebRTC: run in every frame before the frame's own scripts, the script takes the
+    // constructors away and keeps page script from any frame it makes (page/no-webrtc.js).
+    QFile noWebRtc(QStringLiteral(":/qorv/player/no-webrtc.js"));
+    if (noWebRtc.open(QIODevice::ReadOnly)) {
+        QWebEngineScript script;
+        script.setName(QStringLiteral("qorv-no-webrtc"));
+        script.setSourceCode(QString::fromUtf8(noWebRtc.readAll()));
+        script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        script.setWorldId(QWebEngineScript::MainWorld);
+        script.setRunsOnSubFrames(true);
+        profile.scripts()->insert(script);
+    }
 }
 
 } // namespace qorv

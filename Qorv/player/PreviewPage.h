@@ -19,8 +19,15 @@ namespace qorv {
 // The preview's scheme; its one host serves preview.html, the page's two scripts, ruffle/<file>
 // from the player's package and movie.swf.
 inline constexpr char kPreviewScheme[] = "qorv-player";
+// Registers the scheme and gives the web engine the preview's flags (below) through
+// QTWEBENGINE_CHROMIUM_FLAGS, which it reads when it starts (programs the editor starts inherit
+// the variable). Call it before QApplication is made, while the program has no other thread.
 void RegisterPreviewScheme();
 QUrl PreviewPageUrl();
+
+// The engine's flags with the preview's own after the user's (the engine takes the last of a
+// switch): WebRTC sends no UDP but through a proxy, and the preview has none.
+QByteArray WithPreviewEngineFlags(const QByteArray& flags);
 
 class PreviewSchemeHandler final : public QWebEngineUrlSchemeHandler {
     Q_OBJECT

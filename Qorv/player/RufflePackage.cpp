@@ -36,7 +36,10 @@ RufflePackage::RufflePackage(QString folder) : folder_(std::move(folder)) {}
 
 bool RufflePackage::File(const QString& name, QByteArray* bytes, QByteArray* mimeType) const
 {
-    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9._-]*\\.(js|wasm|map)$"));
+    // The whole name, to its last character: "$" alone would also let a name through that ends
+    // in a line break.
+    static const QRegularExpression plainName(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9][A-Za-z0-9._-]*\\.(js|wasm|map)")));
     if (folder_.isEmpty() || !plainName.match(name).hasMatch())
         return false;
     const QString path = QDir(folder_).absoluteFilePath(name);

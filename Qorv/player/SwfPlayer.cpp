@@ -1,5 +1,8 @@
 #include "SwfPlayer.h"
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QScreen>
@@ -7,13 +10,23 @@
 #include <QVBoxLayout>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
 
 #include "PreviewPage.h"
+#include "Prompts.h"
 
 namespace qorv {
+
+namespace {
+
+// How long after showing an activation that the window system gave the preview on its own is
+// handed back; later ones are the user's.
+constexpr qint64 kReturnActivationWithinMs = 3000;
+
+} // namespace
 
 SwfPlayerDialog::SwfPlayerDialog(const RufflePackage& package, const QByteArray& movie, int width, int height)
     : QWidget(nullptr, Qt::Window)
@@ -69,6 +82,51 @@ QStringList SwfPlayerDialog::ConsoleMessages() const
     return page_->ConsoleMessages();
 }
 
+void SwfPlayerDialog::ShowBeside(QWidget* active)
+{
+    returnActivationTo_ = active != this ? active : nullptr;
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    show();
+    shownFor_.start();
+    if (QWindow* window = windowHandle())
+        window->installEventFilter(this);
+}
+
+bool SwfPlayerDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    // Input in the preview: the user works there now.
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::TouchBegin:
+    case QEvent::TabletPress:
+        returnActivationTo_ = nullptr;
+        watched->removeEventFilter(this);
+        break;
+    default: break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool SwfPlayerDialog::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && returnActivationTo_) {
+        const QPointer<QWidget> back = returnActivationTo_;
+        returnActivationTo_ = nullptr;
+        if (shownFor_.isValid() && shownFor_.elapsed() < kReturnActivationWithinMs &&
+            QGuiApplication::mouseButtons() == Qt::NoButton) {
+            // After this activation has been dealt with.
+            QMetaObject::invokeMethod(
+                back, [back] {
+                    if (back && back->isVisible())
+                        back->activateWindow();
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    return QWidget::event(event);
+}
+
 void SwfPlayerDialog::OnPageTitle(const QString& title)
 {
     State state = state_;
@@ -82,8 +140,16 @@ void SwfPlayerDialog::OnPageTitle(const QString& title)
     emit stateChanged(state);
 }
 
-SwfPlayer::SwfPlayer(RufflePackage package, QByteArray movie, int width, int height)
-    : package_(std::move(package)), movie_(std::move(movie)), width_(width), height_(height)
+QString WebEngineGate::Problem()
+{
+    if (opened_ || !conditions_)
+        return QString();
+    return WebEngineStartProblem(conditions_());
+}
+
+SwfPlayer::SwfPlayer(RufflePackage package, QByteArray movie, int width, int height,
+                     std::shared_ptr<WebEngineGate> gate)
+    : package_(std::move(package)), movie_(std::move(movie)), width_(width), height_(height), gate_(std::move(gate))
 {
 }
 
@@ -91,8 +157,22 @@ void SwfPlayer::Show()
 {
     if (dialog_)
         return;
+    // Asked before the first web view: the engine that cannot start ends the process there.
+    const QString problem = gate_ ? gate_->Problem() : QString();
+    if (!problem.isEmpty()) {
+        UserPrompts().Prompt(PromptKind::Warning,
+                             QCoreApplication::translate("qorv::Player",
+                                                         "The movie player cannot start, so the movie is not shown. "
+                                                         "The editor and its documents are not affected.") +
+                                 QStringLiteral("\n\n") + problem,
+                             QCoreApplication::translate("qorv::Player", "Movie player cannot start"));
+        return;
+    }
+    QWidget* active = QApplication::activeWindow();
     dialog_ = new SwfPlayerDialog(package_, movie_, width_, height_);
-    dialog_->show();
+    if (gate_)
+        gate_->Opened();
+    dialog_->ShowBeside(active);
 }
 
 void SwfPlayer::SetTitle(const QString& title)
@@ -101,11 +181,14 @@ void SwfPlayer::SetTitle(const QString& title)
         dialog_->setWindowTitle(title);
 }
 
-SwfPlayerFactory::SwfPlayerFactory(RufflePackage package) : package_(std::move(package)) {}
+SwfPlayerFactory::SwfPlayerFactory(RufflePackage package, std::function<WebEngineStartConditions()> conditions)
+    : package_(std::move(package)), gate_(std::make_shared<WebEngineGate>(std::move(conditions)))
+{
+}
 
 std::unique_ptr<IPlayer> SwfPlayerFactory::CreatePlayer(const QByteArray& movie, int width, int height)
 {
-    return std::make_unique<SwfPlayer>(package_, movie, width, height);
+    return std::make_unique<SwfPlayer>(package_, movie, width, height, gate_);
 }
 
 } // namespace qorv

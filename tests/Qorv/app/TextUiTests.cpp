@@ -383,6 +383,29 @@ private slots:
         QCOMPARE(Sci(editor, QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), 2L);
     }
 
+    // The view's "delete all" (57633): the whole text goes wherever the caret is, as one step
+    // that undo takes back; an empty or read-only text offers it not and keeps what it has.
+    void deleteAllEmptiesTheTextAsOneUndoStep()
+    {
+        const QString text = QStringLiteral("<Movie>\n  <ShowFrame/>\n</Movie>\n");
+        EditorWindow w(text.toUtf8());
+        XmlTextEditor* editor = w.editor;
+        w.Select(9, 14);
+        QVERIFY(w.view->IsCommandEnabled(57633));
+        QVERIFY(w.view->HandleCommand(57633));
+        QCOMPARE(editor->text(), QString());
+        QVERIFY(!w.view->IsCommandEnabled(57633));
+        QVERIFY(editor->CanUndoEdit());
+        editor->undo();
+        QCOMPARE(editor->text(), text);
+        QVERIFY(!editor->CanUndoEdit());
+
+        editor->setReadOnly(true);
+        QVERIFY(!w.view->IsCommandEnabled(57633));
+        QVERIFY(w.view->HandleCommand(57633));
+        QCOMPARE(editor->text(), text);
+    }
+
     void colourPreviewThatCannotPlayIsReported()
     {
         EditorWindow w("<SetBackgroundColor Color=\"ff000000\"/>");

@@ -349,12 +349,6 @@ TEST(TextEditorLines, ColumnScrollRangesAndWheel)
         EXPECT_EQ(qorv::GetLineIndent(view), c.indent) << c.selection.start << "-" << c.selection.end;
     }
 
-    view.pageLines = 2;
-    EXPECT_EQ(qorv::LineToColorAfterScroll(view, true), (TextRange{0, 4}));
-    EXPECT_EQ(qorv::LineToColorAfterScroll(view, false), (TextRange{4, 13}));
-    view.firstVisible = 1;
-    EXPECT_EQ(qorv::LineToColorAfterScroll(view, false), (TextRange{13, 17})); // the last line runs to the end
-
     struct Wheel {
         int delta, lines;
     } wheels[] = {{120, -2}, {-120, 2}, {240, -4}, {60, -1}, {-60, 1}, {-1, 1}, {359, -4}, {0, 0}};
