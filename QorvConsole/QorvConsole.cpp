@@ -188,7 +188,8 @@ int ConvertXmlFileToSwf(const std::string& output, const std::string& input, Con
         ctx.warnings = &warnings;
         xml2swf::XmlErrorInfo error;
         std::shared_ptr<SwfMovieSafe> movie;
-        if (!xml2swf::ConvertXmlToMovie(movie, error, ctx, buffer.data(), &reporter)) {
+        // The whole file is read, a NUL in it included (the buffer ends with one of its own).
+        if (!xml2swf::ConvertXmlToMovie(movie, error, ctx, buffer.data(), buffer.size() - 1, &reporter)) {
             console.ClearProgressLine();
             console.err << "Invalid XML: " << (error.message.empty() ? error.reason : error.message);
             const int line = error.message.empty() ? error.reasonLine : error.line;

@@ -173,7 +173,7 @@ inline Reading ReadXml(const char* data, size_t size, bool onThreads)
         ctx.readThreads = 1;
     }
     try {
-        r.ok = xml2swf::ConvertXmlToMovie(r.movie, r.error, ctx, buffer.data(), nullptr);
+        r.ok = xml2swf::ConvertXmlToMovie(r.movie, r.error, ctx, buffer.data(), size, nullptr);
     } catch (const libswf::SwfException& e) {
         r.failure = e.what(); // nesting beyond the limit
     }

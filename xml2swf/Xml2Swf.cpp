@@ -22,6 +22,7 @@
 #include "SwfParallel.h"
 #include "SwfTags.h"
 #include "TagReaders.h"
+#include "XmlWellFormed.h"
 
 namespace xml2swf {
 
@@ -587,17 +588,21 @@ void DeliverWarnings(warnings::Collector* collector, const LineSource& lines, Xm
     out->Set(std::move(kept), collector->Total());
 }
 
-// Parses the text in place; on a syntax error fills the error record and returns false.
-// The error's line is counted on the text as it was before the parser wrote into it; the
-// offsets of its line breaks are left in breaks for the lines of warnings, and the text's
-// length (before the parser wrote its terminators) in *textSize when asked for.
-bool Parse(rapidxml::xml_document<char>& document, char* text, XmlErrorInfo& error, std::vector<uint32_t>& breaks,
-           size_t* textSize = nullptr)
+constexpr size_t kUpToNul = std::numeric_limits<size_t>::max();
+
+// Parses text[0, size) (up to its first NUL for kUpToNul), which a NUL follows, in place once
+// it is found well-formed; otherwise fills the error record and returns false. The error's
+// line is counted on the text as it was before the parser wrote into it; the offsets of its
+// line breaks are left in breaks for the lines of warnings, and the text's length (before the
+// parser wrote its terminators) in *textSize when asked for.
+bool Parse(rapidxml::xml_document<char>& document, char* text, size_t size, XmlErrorInfo& error,
+           std::vector<uint32_t>& breaks, size_t* textSize = nullptr)
 {
     error.Reset();
     if (!text)
         return false;
-    const size_t size = std::strlen(text);
+    if (size == kUpToNul)
+        size = std::strlen(text);
     if (textSize)
         *textSize = size;
     if (size > std::numeric_limits<uint32_t>::max()) {
@@ -608,17 +613,21 @@ bool Parse(rapidxml::xml_document<char>& document, char* text, XmlErrorInfo& err
     if (scan.tooDeep) {
         error.line = GetErrorLine(text, scan.tooDeep);
         error.message = "elements nested deeper than " + std::to_string(kMaxXmlDepth) + " levels";
+        error.offset = scan.tooDeep - text;
         return false;
     }
+    if (!CheckWellFormedXml(text, size, error))
+        return false;
     breaks = LineBreaks(text, size);
     try {
-        document.parse<rapidxml::parse_default>(text);
+        document.parse<rapidxml::parse_default | rapidxml::parse_validate_closing_tags>(text);
     } catch (const rapidxml::parse_error& e) {
         const char* where = e.where<char>();
         error.message = e.what();
         if (where && where >= text && where <= text + size) {
             uint32_t offset = uint32_t(where - text);
             error.line = 1 + int(std::lower_bound(breaks.begin(), breaks.end(), offset) - breaks.begin());
+            error.offset = offset;
         }
         return false;
     }
@@ -722,13 +731,12 @@ enum class DocumentResult { kRead, kNoMovie, kInvalid };
 
 // Reads the text as one tree, parsed in place: the way for a document that the scan could
 // not divide, and the one that reports syntax errors.
-DocumentResult ReadWholeDocument(char* text, Xml2SwfContext& ctx, IProgressReporter* reporter, XmlErrorInfo& error,
-                                 MovieDocument& out)
+DocumentResult ReadWholeDocument(char* text, size_t size, Xml2SwfContext& ctx, IProgressReporter* reporter,
+                                 XmlErrorInfo& error, MovieDocument& out)
 {
     rapidxml::xml_document<char> document;
     std::vector<uint32_t> breaks;
-    size_t size = 0;
-    if (!Parse(document, text, error, breaks, &size))
+    if (!Parse(document, text, size, error, breaks))
         return DocumentResult::kInvalid;
     const LineSource lines = LineSource::OfBreaks(&breaks);
     const XmlNode* root = FindMovie(document);
@@ -748,9 +756,12 @@ DocumentResult ReadWholeDocument(char* text, Xml2SwfContext& ctx, IProgressRepor
     return DocumentResult::kRead;
 }
 
-// Parses a copy of [begin, end) into the document; false on a syntax error.
+// Parses a copy of [begin, end) into the document; false when it is not well-formed.
 bool ParseCopy(rapidxml::xml_document<char>& document, std::vector<char>& copy, const char* begin, const char* end)
 {
+    XmlErrorInfo error;
+    if (!CheckWellFormedXml(begin, size_t(end - begin), error))
+        return false;
     copy.assign(begin, end);
     copy.push_back('\0');
     document.clear();
@@ -871,6 +882,9 @@ bool ReferencesOfElementTranslate(const XmlNode& element)
 // where it stands; checked without changing the text.
 bool ChildParsesInPlace(char* begin, char* end, rapidxml::xml_document<char>& fragment)
 {
+    XmlErrorInfo error;
+    if (!CheckWellFormedXml(begin, size_t(end - begin), error))
+        return false;
     TextEndedAt ended(end);
     fragment.clear();
     try {
@@ -1046,6 +1060,11 @@ bool ReadDividedDocument(char* text, size_t size, const NestingScan& scan, Xml2S
     }
     outlineText.insert(outlineText.end(), at, static_cast<const char*>(text + size));
     outlineText.push_back('\0');
+    {
+        XmlErrorInfo outlineError;
+        if (!CheckWellFormedXml(outlineText.data(), outlineText.size() - 1, outlineError))
+            return false;
+    }
     rapidxml::xml_document<char> outline;
     try {
         outline.parse<rapidxml::parse_default>(outlineText.data());
@@ -1139,15 +1158,16 @@ bool ReadDividedDocument(char* text, size_t size, const NestingScan& scan, Xml2S
 
 // Reads a document of the dialect: divided into its tags when it can be, as one tree
 // otherwise.
-DocumentResult ReadDocument(char* text, Xml2SwfContext& ctx, IProgressReporter* reporter, XmlErrorInfo& error,
-                            MovieDocument& out)
+DocumentResult ReadDocument(char* text, size_t size, Xml2SwfContext& ctx, IProgressReporter* reporter,
+                            XmlErrorInfo& error, MovieDocument& out)
 {
     error.Reset();
     if (ctx.warnings)
         ctx.warnings->Clear();
     if (!text)
         return DocumentResult::kInvalid;
-    size_t size = std::strlen(text);
+    if (size == kUpToNul)
+        size = std::strlen(text);
     if (size > std::numeric_limits<uint32_t>::max()) {
         error.message = "the document is larger than 4 GiB";
         return DocumentResult::kInvalid;
@@ -1162,6 +1182,7 @@ DocumentResult ReadDocument(char* text, Xml2SwfContext& ctx, IProgressReporter* 
     if (scan.tooDeep) {
         error.line = GetErrorLine(text, scan.tooDeep);
         error.message = "elements nested deeper than " + std::to_string(kMaxXmlDepth) + " levels";
+        error.offset = scan.tooDeep - text;
         return DocumentResult::kInvalid;
     }
     if (scan.complete) {
@@ -1180,7 +1201,7 @@ DocumentResult ReadDocument(char* text, Xml2SwfContext& ctx, IProgressReporter* 
         out = MovieDocument();
         error.Reset();
     }
-    return ReadWholeDocument(text, ctx, reporter, error, out);
+    return ReadWholeDocument(text, size, ctx, reporter, error, out);
 }
 
 } // namespace
@@ -1188,7 +1209,17 @@ DocumentResult ReadDocument(char* text, Xml2SwfContext& ctx, IProgressReporter* 
 bool ParseXmlText(rapidxml::xml_document<char>& document, char* text, XmlErrorInfo& error)
 {
     std::vector<uint32_t> breaks;
-    return Parse(document, text, error, breaks);
+    return Parse(document, text, kUpToNul, error, breaks);
+}
+
+bool ParseWellFormedXml(rapidxml::xml_document<char>& document, char* text, size_t size, XmlErrorInfo& error)
+{
+    std::vector<uint32_t> breaks;
+    if (!text) {
+        error.Reset();
+        return false;
+    }
+    return Parse(document, text, size, error, breaks);
 }
 
 XmlOutline ScanXmlOutline(const char* text, size_t size, int maxDepth, unsigned threads, size_t runBytes)
@@ -1212,8 +1243,14 @@ XmlOutline ScanXmlOutline(const char* text, size_t size, int maxDepth, unsigned 
 bool ConvertXmlToMovie(std::shared_ptr<SwfMovieSafe>& movie, XmlErrorInfo& error, Xml2SwfContext& ctx, char* text,
                        IProgressReporter* reporter)
 {
+    return ConvertXmlToMovie(movie, error, ctx, text, kUpToNul, reporter);
+}
+
+bool ConvertXmlToMovie(std::shared_ptr<SwfMovieSafe>& movie, XmlErrorInfo& error, Xml2SwfContext& ctx, char* text,
+                       size_t size, IProgressReporter* reporter)
+{
     MovieDocument document;
-    if (ReadDocument(text, ctx, reporter, error, document) != DocumentResult::kRead)
+    if (ReadDocument(text, size, ctx, reporter, error, document) != DocumentResult::kRead)
         return false;
     const MovieHeader& h = document.header;
     movie = std::make_shared<SwfMovieSafe>(h.version, h.width * 20, h.height * 20, h.frameRate, h.compressed);
@@ -1225,8 +1262,14 @@ bool ConvertXmlToMovie(std::shared_ptr<SwfMovieSafe>& movie, XmlErrorInfo& error
 bool ConvertXmlToTarget(IProgressReporter* reporter, IXml2SwfConversionTarget* target, Xml2SwfContext& ctx,
                         XmlErrorInfo& error, char* text)
 {
+    return ConvertXmlToTarget(reporter, target, ctx, error, text, kUpToNul);
+}
+
+bool ConvertXmlToTarget(IProgressReporter* reporter, IXml2SwfConversionTarget* target, Xml2SwfContext& ctx,
+                        XmlErrorInfo& error, char* text, size_t size)
+{
     MovieDocument document;
-    if (ReadDocument(text, ctx, reporter, error, document) != DocumentResult::kRead)
+    if (ReadDocument(text, size, ctx, reporter, error, document) != DocumentResult::kRead)
         return false;
     if (target) {
         const MovieHeader& h = document.header;
@@ -1239,13 +1282,17 @@ bool ConvertXmlToTarget(IProgressReporter* reporter, IXml2SwfConversionTarget* t
 
 bool ConvertXmlToTag(char* text, SwfTagPtr& tag, Xml2SwfContext& ctx, XmlErrorInfo& error)
 {
+    return ConvertXmlToTag(text, kUpToNul, tag, ctx, error);
+}
+
+bool ConvertXmlToTag(char* text, size_t size, SwfTagPtr& tag, Xml2SwfContext& ctx, XmlErrorInfo& error)
+{
     tag.reset();
     if (ctx.warnings)
         ctx.warnings->Clear();
     rapidxml::xml_document<char> document;
     std::vector<uint32_t> breaks;
-    size_t size = 0;
-    if (!Parse(document, text, error, breaks, &size))
+    if (!Parse(document, text, size, error, breaks, &size))
         return false;
     const LineSource lines = LineSource::OfBreaks(&breaks);
     const XmlNode* first = document.first_node();

@@ -105,9 +105,12 @@ private:
 };
 
 struct XmlErrorInfo {
-    // The syntax error: its 1-based line and the parser's message (-1 and empty when none).
+    // The syntax error (the text is not well-formed XML): its 1-based line and what is wrong
+    // (the parser's message for what the parser finds); -1 and empty when none.
     int line = -1;
     std::string message;
+    // The byte offset of the syntax error in the text given; -1 when none.
+    long long offset = -1;
     // Why a text without a syntax error gave no movie (no Movie element) or no tag, with the
     // line of the element that stood in its place (-1 when none did); empty otherwise.
     std::string reason;
@@ -116,6 +119,7 @@ struct XmlErrorInfo {
     {
         line = -1;
         message.clear();
+        offset = -1;
         reason.clear();
         reasonLine = -1;
     }
@@ -130,17 +134,28 @@ public:
 };
 
 // The text is parsed in place: the caller hands over a writable NUL-terminated buffer that
-// it does not use as text afterwards. True when a Movie element was found and read.
+// it does not use as text afterwards. It must be well-formed XML (CheckWellFormedXml); a
+// syntax error fills the error record. True when a Movie element was found and read.
+//
+// The forms with a size read text[0, size), which may hold a NUL (refused as a syntax error
+// with its line) and must be followed by one at text[size]; the forms without read up to the
+// first NUL.
 bool ConvertXmlToMovie(std::shared_ptr<libswf::SwfMovieSafe>& movie, XmlErrorInfo& error, Xml2SwfContext& ctx,
                        char* text, IProgressReporter* reporter);
+bool ConvertXmlToMovie(std::shared_ptr<libswf::SwfMovieSafe>& movie, XmlErrorInfo& error, Xml2SwfContext& ctx,
+                       char* text, size_t size, IProgressReporter* reporter);
 bool ConvertXmlToTarget(IProgressReporter* reporter, IXml2SwfConversionTarget* target, Xml2SwfContext& ctx,
                         XmlErrorInfo& error, char* text);
-// True when the document's first node reads as a tag.
+bool ConvertXmlToTarget(IProgressReporter* reporter, IXml2SwfConversionTarget* target, Xml2SwfContext& ctx,
+                        XmlErrorInfo& error, char* text, size_t size);
+// True when the document's root element reads as a tag.
 bool ConvertXmlToTag(char* text, libswf::SwfTagPtr& tag, Xml2SwfContext& ctx, XmlErrorInfo& error);
+bool ConvertXmlToTag(char* text, size_t size, libswf::SwfTagPtr& tag, Xml2SwfContext& ctx, XmlErrorInfo& error);
 
 // Parses NUL-terminated text in place into the document, refusing nesting deeper than
-// kMaxXmlDepth before the parser sees it. On a syntax error fills the error record (the line
-// counted on the text as it was before parsing) and returns false.
+// kMaxXmlDepth and text that is not well-formed (CheckWellFormedXml) before the parser sees
+// it. On a syntax error fills the error record (the line counted on the text as it was before
+// parsing) and returns false. ParseWellFormedXml is the same with the text's size given.
 bool ParseXmlText(rapidxml::xml_document<char>& document, char* text, XmlErrorInfo& error);
 
 // What the nesting check before parsing finds on its way through a text: the start tag at

@@ -239,7 +239,7 @@ TEST(MediaReaders, SoundFormatsAndStreamHeads)
         {"format 11", "SoundFormat=\"11\"", 11, 0, 0, 0},
         {"Nellymoser", "SoundFormat=\"Nellymoser\"", 6, 0, 0, 0},
         {"a number the model cannot read is unreadable", "SoundFormat=\"7\" SoundRate=\"4\"", 0, 0, 0, 0},
-        {"unknown type in a sound gives mono", "SoundType=\"Stereo\" SoundType=\"joint\"", 0, 0, 0, 0},
+        {"unknown type in a sound gives mono", "SoundType=\"joint\"", 0, 0, 0, 0},
         {"the last attribute decides", "SoundFormat=\"ADPCM\" soundformat=\"NativePCM\"", 3, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -427,14 +427,11 @@ TEST(MediaReaders, CountsThatDoNotFitAreRefusedOnWriting)
 
 // A character reference can put a NUL into a name; the name ends there, so that the strings
 // of the body are written as one string each.
-TEST(MediaReaders, NamesEndAtANul)
+// XML cannot carry a NUL, so none reaches a name through it: the reference is refused as the
+// text's error instead of cutting the name short.
+TEST(MediaReaders, ANulInANameIsRefused)
 {
-    auto symbols = TagAs<SwfSymbolClass>("<SymbolClass><Symbol Tag=\"1\" Name=\"a&#0;b\"/><Symbol Tag=\"2\" Name=\"c\"/></SymbolClass>");
-    EXPECT_EQ(symbols->Names.Get(0)->View(), "a");
-    EXPECT_EQ(BodyHex(*symbols), ToHex(Hex("02 00 01 00 61 00 02 00 63 00")));
-    Bytes movie = qorvtest::MovieBytes(qorvtest::WriteTagRecord(*symbols));
-    SwfMovieSafe loaded;
-    EXPECT_EQ(ToHex(qorvtest::LoadAndSave(movie, &loaded)), ToHex(movie));
+    EXPECT_FALSE(qorvtest::Tag("<SymbolClass><Symbol Tag=\"1\" Name=\"a&#0;b\"/><Symbol Tag=\"2\" Name=\"c\"/></SymbolClass>"));
 }
 
 // Small movies of each family go through XML and come back byte for byte.

@@ -14,6 +14,7 @@
 #include "XmlTestSupport.h"
 #include "SwfControlTags.h"
 #include "Xml2Swf.h"
+#include "XmlWellFormed.h"
 
 using namespace libswf;
 using namespace xml2swf;
@@ -159,11 +160,12 @@ TEST(ConvertXmlToMovie, DeepNestingIsRefusedBeforeParsing)
         EXPECT_EQ(s.error.line, 34);
         EXPECT_NE(s.error.message.find("nested"), std::string::npos);
 
-        // Markup inside quoted values, comments and CDATA does not count as nesting.
-        std::string quoted = "<Movie><!-- <a><a> --><![CDATA[<a><a>]]><ShowFrame Name=\"<a>\"/>";
+        // Markup inside comments and CDATA, and a '>' inside quoted values (where XML allows no
+        // '<'), does not count as nesting.
+        std::string quoted = "<Movie><!-- <a><a> --><![CDATA[<a><a>]]><ShowFrame Name=\"a>/>\"/>";
         for (int i = 0; i < kMaxXmlDepth + 10; ++i)
             quoted += "<x/>";
-        quoted += "<!-- " + std::string(100, '<') + " --><FrameLabel Name=\"" + std::string(100, '<') + "\"/></Movie>";
+        quoted += "<!-- " + std::string(100, '<') + " --><FrameLabel Name=\"" + std::string(100, '>') + "\"/></Movie>";
         Converted q = Convert(quoted, parallel);
         EXPECT_TRUE(q.ok) << q.error.message;
         EXPECT_EQ(q.movie->tags.GetCount(), 2u); // ShowFrame and FrameLabel
@@ -208,10 +210,15 @@ TEST(ConvertXmlToMovie, ReadsTagByTagAsTheWholeTreeWould)
             copy.push_back('\0');
             rapidxml::xml_document<char> document;
             int errorLine = 0;
-            try {
-                document.parse<rapidxml::parse_default>(copy.data());
-            } catch (const rapidxml::parse_error& e) {
-                errorLine = GetErrorLine(text.c_str(), text.c_str() + (e.where<char>() - copy.data()));
+            XmlErrorInfo expected;
+            if (!CheckWellFormedXml(text.data(), text.size(), expected)) {
+                errorLine = expected.line;
+            } else {
+                try {
+                    document.parse<rapidxml::parse_default>(copy.data());
+                } catch (const rapidxml::parse_error& e) {
+                    errorLine = GetErrorLine(text.c_str(), text.c_str() + (e.where<char>() - copy.data()));
+                }
             }
             Converted c = Convert(text, parallel);
             if (errorLine) {

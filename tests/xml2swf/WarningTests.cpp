@@ -117,7 +117,7 @@ TEST(XmlWarnings, EachValueThatDoesNotReadOrFitIsReportedOnItsLine)
         {"<DefineBinaryData CharacterId=\"1\"><Data>\xc3\xa9QUJD</Data></DefineBinaryData>",
          "base64 data of <Data> stops at \"\xc3\xa9\"; nothing before it is read"},
         // Text from the document is escaped: a message cannot drive the terminal.
-        {"<RemoveObject2 Depth=\"&#27;[2J\"/>", "Depth=\"\\x1b[2J\" is not a number; read as 0"},
+        {"<RemoveObject2 Depth=\"&#155;[2J\"/>", "Depth=\"\\xc2\\x9b[2J\" is not a number; read as 0"},
     };
     for (const Case& c : cases) {
         const std::string text = Movie("<ShowFrame/>\n" + std::string(c.tag) + "\n<ShowFrame/>\n");

@@ -1,0 +1,579 @@
+#include "XmlWellFormed.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "XmlWarnings.h"
+
+namespace xml2swf {
+
+namespace {
+
+// A place in the text that is wrong, and what is wrong there.
+struct Problem {
+    const char* at = nullptr;
+    std::string message;
+};
+
+std::string Hex(uint32_t code)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), kDigits[code & 15]);
+        code >>= 4;
+    } while (code);
+    while (digits.size() < 4)
+        digits.insert(digits.begin(), '0');
+    return "U+" + digits;
+}
+
+// Whether a code point is a character XML allows.
+inline bool IsXmlChar(uint32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+inline bool IsContinuation(uint8_t b) { return (b & 0xC0) == 0x80; }
+
+// The length of the UTF-8 sequence at p (a byte of 0x80 or above) when it is a valid one that
+// encodes a character XML allows; 0 otherwise, with the problem described.
+size_t CheckSequence(const uint8_t* p, const uint8_t* end, std::string& why)
+{
+    const uint8_t b = p[0];
+    size_t length = 0;
+    uint8_t low = 0x80, high = 0xBF; // the range of the second byte
+    if (b >= 0xC2 && b <= 0xDF) {
+        length = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        length = 3;
+        if (b == 0xE0)
+            low = 0xA0; // shorter forms are overlong
+        else if (b == 0xED)
+            high = 0x9F; // surrogates
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        length = 4;
+        if (b == 0xF0)
+            low = 0x90;
+        else if (b == 0xF4)
+            high = 0x8F; // beyond U+10FFFF
+    }
+    const auto notUtf8 = [&] {
+        why = "bytes that are not UTF-8";
+        return size_t(0);
+    };
+    if (length == 0 || size_t(end - p) < length || p[1] < low || p[1] > high)
+        return notUtf8();
+    for (size_t i = 2; i < length; ++i)
+        if (!IsContinuation(p[i]))
+            return notUtf8();
+    if (length == 3 && b == 0xEF && p[1] == 0xBF && (p[2] == 0xBE || p[2] == 0xBF)) {
+        why = "the character " + Hex(p[2] == 0xBE ? 0xFFFE : 0xFFFF) + ", which XML does not allow";
+        return 0;
+    }
+    return length;
+}
+
+// The first byte of [text, end) where the text is not UTF-8 or holds a character XML does not
+// allow; null when there is none. Sixteen bytes of plain ASCII text are looked at together.
+const char* FirstBadCharacter(const char* text, const char* end, std::string& why)
+{
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(text);
+    const uint8_t* stop = reinterpret_cast<const uint8_t*>(end);
+    while (p < stop) {
+#if defined(__SSE2__)
+        // Signed, the bytes below 0x20 and those of 0x80 and above are the ones less than 0x20.
+        const __m128i limit = _mm_set1_epi8(0x20), tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n'),
+                      cr = _mm_set1_epi8('\r');
+        while (stop - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+            const unsigned odd = unsigned(_mm_movemask_epi8(_mm_andnot_si128(breaks, _mm_cmplt_epi8(v, limit))));
+            if (odd) {
+                p += __builtin_ctz(odd);
+                break;
+            }
+            p += 16;
+        }
+        if (p >= stop)
+            break;
+#endif
+        const uint8_t b = *p;
+        if (b >= 0x80) {
+            const size_t length = CheckSequence(p, stop, why);
+            if (!length)
+                return reinterpret_cast<const char*>(p);
+            p += length;
+        } else if (b < 0x20 && b != '\t' && b != '\n' && b != '\r') {
+            why = b == 0 ? std::string("a NUL character, which XML does not allow")
+                         : "the control character " + Hex(b) + ", which XML does not allow";
+            return reinterpret_cast<const char*>(p);
+        } else {
+            ++p;
+        }
+    }
+    return nullptr;
+}
+
+inline bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Ends a name in markup (as the parser ends it).
+inline bool EndsName(char c) { return IsSpace(c) || c == '/' || c == '>' || c == '?' || c == '=' || c == '\0'; }
+
+enum class Outcome {
+    kWellFormed,
+    kProblem, // the problem says what and where
+    kSyntax,  // markup the parser is left to report, at problem.at
+    kCutOff,  // the scan reached its limit (a bad character) inside markup or with elements open
+};
+
+// Checks the reference whose '&' is at p (before end): a problem when it is not one XML
+// defines or names no character XML allows; left to the parser when the parser refuses it
+// (a character reference without its ';', or beyond the last character).
+Outcome CheckReference(const char* p, const char* end, Problem& problem)
+{
+    const char* q = p + 1;
+    if (q < end && *q == '#') {
+        ++q;
+        const bool hex = q < end && *q == 'x';
+        if (hex)
+            ++q;
+        const char* digits = q;
+        uint32_t code = 0;
+        bool tooLarge = false;
+        for (; q < end; ++q) {
+            unsigned digit;
+            if (*q >= '0' && *q <= '9')
+                digit = unsigned(*q - '0');
+            else if (hex && *q >= 'a' && *q <= 'f')
+                digit = unsigned(*q - 'a' + 10);
+            else if (hex && *q >= 'A' && *q <= 'F')
+                digit = unsigned(*q - 'A' + 10);
+            else
+                break;
+            code = code * (hex ? 16 : 10) + digit;
+            if (code > 0x10FFFF) {
+                tooLarge = true;
+                code = 0x110000;
+            }
+        }
+        if (q == digits) {
+            problem = {p, "a character reference must be &#digits; or &#xhex-digits; (a bare '&' is written &amp;)"};
+            return Outcome::kProblem;
+        }
+        if (q >= end || *q != ';') {
+            problem = {p, "a character reference without its ';'"};
+            return Outcome::kSyntax;
+        }
+        if (tooLarge || !IsXmlChar(code)) {
+            problem = {p, "the character reference " + warnings::Quote(std::string_view(p, size_t(q + 1 - p))) +
+                              " names no character XML allows"};
+            return tooLarge ? Outcome::kSyntax : Outcome::kProblem;
+        }
+        return Outcome::kWellFormed;
+    }
+    const char* name = q;
+    while (q < end && q - name < 32 && *q != ';' && !IsSpace(*q) && *q != '&' && *q != '<' && *q != '"' && *q != '\'')
+        ++q;
+    if (q < end && *q == ';') {
+        const std::string_view entity(name, size_t(q - name));
+        if (entity == "amp" || entity == "lt" || entity == "gt" || entity == "quot" || entity == "apos")
+            return Outcome::kWellFormed;
+        if (!entity.empty()) {
+            problem = {p, "the entity " + warnings::Quote(std::string_view(p, size_t(q + 1 - p))) +
+                              " is not defined (XML defines only &amp; &lt; &gt; &quot; &apos;)"};
+            return Outcome::kProblem;
+        }
+    }
+    problem = {p, "a bare '&' (it is written &amp;)"};
+    return Outcome::kProblem;
+}
+
+// Checks every reference in text or an attribute value.
+inline Outcome CheckReferences(const char* p, const char* end, Problem& problem)
+{
+    while ((p = static_cast<const char*>(std::memchr(p, '&', size_t(end - p))))) {
+        const Outcome outcome = CheckReference(p, end, problem);
+        if (outcome != Outcome::kWellFormed)
+            return outcome;
+        ++p;
+    }
+    return Outcome::kWellFormed;
+}
+
+// Past the first terminator at or after p, or null.
+const char* SkipPast(const char* p, const char* end, std::string_view terminator)
+{
+    while (size_t(end - p) >= terminator.size()) {
+        p = static_cast<const char*>(std::memchr(p, terminator[0], size_t(end - p) - (terminator.size() - 1)));
+        if (!p)
+            return nullptr;
+        if (std::memcmp(p, terminator.data(), terminator.size()) == 0)
+            return p + terminator.size();
+        ++p;
+    }
+    return nullptr;
+}
+
+struct OpenElement {
+    std::string_view name;
+    const char* start;
+};
+
+// The structure of [text, limit): markup, references, the root element and what stands around
+// it. The parts of the grammar that the parser checks are followed only far enough to find
+// the end of each piece of markup; where that fails the parser is left to say why.
+class StructureScan {
+public:
+    // limit is the end of the text, or the first bad character in it.
+    StructureScan(const char* text, const char* limit, bool limitIsEnd)
+        : text_(text), limit_(limit), limitIsEnd_(limitIsEnd)
+    {
+    }
+
+    Outcome Run(Problem& problem)
+    {
+        const char* p = text_;
+        if (limit_ - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0)
+            p += 3;
+        while (p < limit_) {
+            const char* lt = static_cast<const char*>(std::memchr(p, '<', size_t(limit_ - p)));
+            const char* textEnd = lt ? lt : limit_;
+            if (textEnd > p) {
+                const Outcome outcome = CheckText(p, textEnd, problem);
+                if (outcome != Outcome::kWellFormed)
+                    return outcome;
+            }
+            if (!lt)
+                break;
+            const Outcome outcome = Markup(lt, p, problem);
+            if (outcome != Outcome::kWellFormed)
+                return outcome;
+        }
+        if (!open_.empty() && !limitIsEnd_)
+            return Cut(problem, limit_);
+        if (!open_.empty()) {
+            const OpenElement& innermost = open_.back();
+            problem = {innermost.start,
+                       "unexpected end of data: <" + warnings::Quote(innermost.name) + "> is not closed"};
+            return Outcome::kProblem;
+        }
+        return Outcome::kWellFormed;
+    }
+
+private:
+    Outcome CheckText(const char* p, const char* end, Problem& problem)
+    {
+        if (!open_.empty())
+            return CheckReferences(p, end, problem);
+        for (; p < end; ++p) {
+            if (!IsSpace(*p)) {
+                problem = {p, rootClosed_ ? "text after the root element" : "text before the root element"};
+                return Outcome::kProblem;
+            }
+        }
+        return Outcome::kWellFormed;
+    }
+
+    Outcome Cut(Problem& problem, const char* at)
+    {
+        problem.at = at;
+        return Outcome::kCutOff;
+    }
+
+    // The markup whose '<' is at lt; p is moved past it.
+    Outcome Markup(const char* lt, const char*& p, Problem& problem)
+    {
+        const char* q = lt + 1;
+        if (q >= limit_)
+            return Cut(problem, lt);
+        if (*q == '/')
+            return EndTag(lt, p, problem);
+        if (*q == '?') {
+            const char* next = SkipPast(q + 1, limit_, "?>");
+            if (!next)
+                return Cut(problem, lt);
+            p = next;
+            return Outcome::kWellFormed;
+        }
+        if (*q == '!') {
+            if (limit_ - q >= 3 && q[1] == '-' && q[2] == '-') {
+                const char* next = SkipPast(q + 3, limit_, "-->");
+                if (!next)
+                    return Cut(problem, lt);
+                p = next;
+                return Outcome::kWellFormed;
+            }
+            if (limit_ - q >= 8 && std::memcmp(q, "![CDATA[", 8) == 0) {
+                if (open_.empty()) {
+                    problem = {lt, rootClosed_ ? "CDATA after the root element" : "CDATA before the root element"};
+                    return Outcome::kProblem;
+                }
+                const char* next = SkipPast(q + 8, limit_, "]]>");
+                if (!next)
+                    return Cut(problem, lt);
+                p = next;
+                return Outcome::kWellFormed;
+            }
+            if (limit_ - q >= 9 && std::memcmp(q, "!DOCTYPE", 8) == 0 && IsSpace(q[8])) {
+                if (rootSeen_ || doctypeSeen_) {
+                    problem = {lt, rootSeen_ ? "a document type after the root element"
+                                             : "a second document type"};
+                    return Outcome::kProblem;
+                }
+                doctypeSeen_ = true;
+                int brackets = 0;
+                for (q += 9; q < limit_; ++q) {
+                    if (*q == '[')
+                        ++brackets;
+                    else if (*q == ']')
+                        --brackets;
+                    else if (*q == '>' && brackets <= 0)
+                        break;
+                }
+                if (q >= limit_)
+                    return Cut(problem, lt);
+                p = q + 1;
+                return Outcome::kWellFormed;
+            }
+            problem = {lt, "a declaration that XML does not allow here"};
+            return Outcome::kSyntax;
+        }
+        return StartTag(lt, p, problem);
+    }
+
+    Outcome EndTag(const char* lt, const char*& p, Problem& problem)
+    {
+        const char* name = lt + 2;
+        const char* q = name;
+        while (q < limit_ && !EndsName(*q))
+            ++q;
+        const std::string_view closing(name, size_t(q - name));
+        while (q < limit_ && IsSpace(*q))
+            ++q;
+        if (q >= limit_)
+            return Cut(problem, lt);
+        if (*q != '>' || closing.empty() || open_.empty()) {
+            problem = {lt, "a closing tag that closes no element"};
+            return Outcome::kSyntax;
+        }
+        if (closing != open_.back().name) {
+            // The parser, checking closing tags, reports it in its words.
+            problem = {lt, "invalid closing tag name: </" + warnings::Quote(closing) + "> does not close <" +
+                               warnings::Quote(open_.back().name) + ">"};
+            return Outcome::kSyntax;
+        }
+        open_.pop_back();
+        if (open_.empty())
+            rootClosed_ = true;
+        p = q + 1;
+        return Outcome::kWellFormed;
+    }
+
+    Outcome StartTag(const char* lt, const char*& p, Problem& problem)
+    {
+        const char* q = lt + 1;
+        const char* name = q;
+        while (q < limit_ && !EndsName(*q))
+            ++q;
+        if (q >= limit_)
+            return Cut(problem, lt);
+        if (q == name) {
+            problem = {lt, "expected element name"};
+            return Outcome::kSyntax;
+        }
+        if (open_.empty() && rootSeen_) {
+            problem = {lt, "a second root element (a document has one)"};
+            return Outcome::kProblem;
+        }
+        const std::string_view elementName(name, size_t(q - name));
+        attributes_.clear();
+        for (;;) {
+            while (q < limit_ && IsSpace(*q))
+                ++q;
+            if (q >= limit_)
+                return Cut(problem, lt);
+            if (*q == '>') {
+                ++q;
+                break;
+            }
+            if (*q == '/') {
+                if (q + 1 >= limit_)
+                    return Cut(problem, lt);
+                if (q[1] != '>') {
+                    problem = {q, "expected >"};
+                    return Outcome::kSyntax;
+                }
+                p = q + 2;
+                rootSeen_ = true;
+                if (open_.empty())
+                    rootClosed_ = true;
+                return Outcome::kWellFormed;
+            }
+            const char* attributeName = q;
+            while (q < limit_ && !EndsName(*q))
+                ++q;
+            const std::string_view attribute(attributeName, size_t(q - attributeName));
+            while (q < limit_ && IsSpace(*q))
+                ++q;
+            if (q >= limit_)
+                return Cut(problem, lt);
+            if (attribute.empty() || *q != '=') {
+                problem = {q, attribute.empty() ? "expected attribute name" : "expected ="};
+                return Outcome::kSyntax;
+            }
+            ++q;
+            while (q < limit_ && IsSpace(*q))
+                ++q;
+            if (q >= limit_)
+                return Cut(problem, lt);
+            if (*q != '"' && *q != '\'') {
+                problem = {q, "expected ' or \""};
+                return Outcome::kSyntax;
+            }
+            const char* value = q + 1;
+            const char* close = static_cast<const char*>(std::memchr(value, *q, size_t(limit_ - value)));
+            if (!close)
+                return Cut(problem, lt);
+            if (const char* inner = static_cast<const char*>(std::memchr(value, '<', size_t(close - value)))) {
+                problem = {inner, "a '<' in the value of " + warnings::Quote(attribute) + " (it is written &lt;)"};
+                return Outcome::kProblem;
+            }
+            if (const Outcome outcome = CheckReferences(value, close, problem); outcome != Outcome::kWellFormed)
+                return outcome;
+            if (IsDuplicate(attribute)) {
+                problem = {attributeName,
+                           "the attribute " + warnings::Quote(attribute) + " is given twice on <" +
+                               warnings::Quote(elementName) + ">"};
+                return Outcome::kProblem;
+            }
+            q = close + 1;
+        }
+        if (open_.size() >= size_t(kMaxXmlDepth)) {
+            problem = {lt, "elements nested deeper than " + std::to_string(kMaxXmlDepth) + " levels"};
+            return Outcome::kProblem;
+        }
+        open_.push_back({elementName, lt});
+        rootSeen_ = true;
+        p = q;
+        return Outcome::kWellFormed;
+    }
+
+    // Notes an attribute's name; true when the element already has one of that name. A few are
+    // compared directly; many go into a set, so that no element costs more than its length.
+    bool IsDuplicate(std::string_view name)
+    {
+        static constexpr size_t kCompared = 16;
+        if (attributes_.size() < kCompared) {
+            for (std::string_view seen : attributes_)
+                if (seen == name)
+                    return true;
+            attributes_.push_back(name);
+            if (attributes_.size() == kCompared) {
+                manyAttributes_.clear();
+                manyAttributes_.insert(attributes_.begin(), attributes_.end());
+            }
+            return false;
+        }
+        attributes_.push_back(name);
+        return !manyAttributes_.insert(name).second;
+    }
+
+    const char* text_;
+    const char* limit_;
+    bool limitIsEnd_;
+    std::vector<OpenElement> open_;
+    std::vector<std::string_view> attributes_;
+    std::unordered_set<std::string_view> manyAttributes_;
+    bool rootSeen_ = false;
+    bool rootClosed_ = false;
+    bool doctypeSeen_ = false;
+};
+
+void Report(const char* text, const char* at, std::string message, XmlErrorInfo& error)
+{
+    error.line = GetErrorLine(text, at);
+    error.offset = at ? (long long)(at - text) : -1;
+    error.message = std::move(message);
+}
+
+// What the parser says about the text: its message and place, when it refuses it.
+bool ParserRefuses(const char* text, size_t size, Problem& problem)
+{
+    // The parser's recursion follows the nesting, which the scan only followed up to the place
+    // it stopped.
+    const XmlOutline outline = ScanXmlOutline(text, size, kMaxXmlDepth);
+    std::vector<char> copy(text, text + size);
+    copy.push_back('\0');
+    const char* stop = outline.tooDeep ? outline.tooDeep : text + size;
+    copy[size_t(stop - text)] = '\0';
+    rapidxml::xml_document<char> document;
+    try {
+        document.parse<rapidxml::parse_default | rapidxml::parse_validate_closing_tags>(copy.data());
+    } catch (const rapidxml::parse_error& e) {
+        const char* where = e.where<char>();
+        if (where && where >= copy.data() && where <= copy.data() + size) {
+            if (outline.tooDeep && where == copy.data() + (stop - text))
+                problem = {outline.tooDeep, "elements nested deeper than " + std::to_string(kMaxXmlDepth) + " levels"};
+            else
+                problem = {text + (where - copy.data()), e.what()};
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool CheckWellFormedXml(const char* text, size_t size, XmlErrorInfo& error)
+{
+    error.Reset();
+    if (!text)
+        return size == 0;
+    const char* end = text + size;
+    std::string badCharacter;
+    const char* bad = FirstBadCharacter(text, end, badCharacter);
+    StructureScan scan(text, bad ? bad : end, !bad);
+    Problem problem;
+    switch (scan.Run(problem)) {
+    case Outcome::kWellFormed:
+        if (!bad)
+            return true;
+        break;
+    case Outcome::kProblem:
+        Report(text, problem.at, std::move(problem.message), error);
+        return false;
+    case Outcome::kSyntax: {
+        // Markup the parser refuses: its message, unless it refuses only a later line.
+        Problem parsers;
+        if (ParserRefuses(text, size, parsers) && GetErrorLine(text, parsers.at) <= GetErrorLine(text, problem.at))
+            problem = std::move(parsers);
+        Report(text, problem.at, std::move(problem.message), error);
+        return false;
+    }
+    case Outcome::kCutOff:
+        if (!bad) {
+            // Markup cut off by the end of the text: the parser says how.
+            Problem parsers;
+            if (!ParserRefuses(text, size, parsers))
+                parsers = {problem.at, "unexpected end of data"};
+            Report(text, parsers.at, std::move(parsers.message), error);
+            return false;
+        }
+        break;
+    }
+    Report(text, bad, std::move(badCharacter), error);
+    return false;
+}
+
+} // namespace xml2swf
