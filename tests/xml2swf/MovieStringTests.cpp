@@ -18,6 +18,7 @@
 #include "MovieXml.h"
 #include "TextCodecs.h"
 #include "XmlReading.h"
+#include "XmlWellFormed.h"
 #include "XmlTestSupport.h"
 
 using namespace libswf;
@@ -25,6 +26,12 @@ using namespace xml2swf;
 using qorvtest::Bytes;
 
 namespace {
+
+bool WellFormed(const std::string& xml)
+{
+    XmlErrorInfo error;
+    return CheckWellFormedXml(xml.data(), xml.size(), error) && IsXmlCharacterText(xml);
+}
 
 SwfString Text(const std::string& bytes) { return SwfString(bytes.data(), uint32_t(bytes.size())); }
 
@@ -93,7 +100,7 @@ TEST(MovieStrings, EveryPlaceKeepsBytesXmlCannotCarry)
         const Bytes movie = MovieWith(c.bytes);
         std::string xml;
         EXPECT_EQ(qorvtest::ThroughXml(movie, &xml), movie);
-        EXPECT_TRUE(IsXmlCharacterText(xml));
+        EXPECT_TRUE(WellFormed(xml));
         // Each place wrote the string: six attributes and two CDATA sections.
         std::string attribute;
         AppendEscapedXmlAttribute(attribute, c.bytes);
@@ -123,7 +130,7 @@ TEST(MovieStrings, MovieOfLatin1ConstantKeepsItsBytes)
     Swf2XmlContext writeContext;
     std::string xml;
     WriteMovieXml(nullptr, 0, writeContext, xml, original);
-    EXPECT_TRUE(IsXmlCharacterText(xml));
+    EXPECT_TRUE(WellFormed(xml));
     std::vector<char> buffer(xml.begin(), xml.end());
     buffer.push_back('\0');
     Xml2SwfContext readContext;
