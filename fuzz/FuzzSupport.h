@@ -20,6 +20,7 @@
 #include "QorvConsole.h"
 #include "SwfMovie.h"
 #include "SwfOutputStream.h"
+#include "WellFormed.h"
 #include "Xml2Swf.h"
 
 namespace fuzzsupport {
@@ -105,8 +106,8 @@ inline Written WriteMovie(libswf::SwfMovieSafe& movie, int level, Threads thread
     return one;
 }
 
-// The movie's XML document, or false when a value of it has no name in the dialect. The text
-// is written on one thread and, when asked, with the tags in runs on several threads and with
+// The movie's XML document, or false when a value of it has no name in the dialect; the text
+// must be well-formed XML. It is written on one thread and, when asked, with the tags in runs on several threads and with
 // the actions of long lists on several threads; all three must agree.
 inline bool ToXml(const libswf::SwfMovieSafe& movie, std::string& xml, Threads threads = kOneThread)
 {
@@ -124,6 +125,8 @@ inline bool ToXml(const libswf::SwfMovieSafe& movie, std::string& xml, Threads t
     single.parallelTextAbove = UINT64_MAX;
     single.parallelActionsAbove = UINT32_MAX;
     const bool ok = write(single, xml, failure);
+    // Whatever the movie holds, the text is XML (the other texts must equal this one).
+    Require(!ok || IsWellFormedWriterText(xml));
     if (threads == kOneThread)
         return ok;
 

@@ -1,11 +1,18 @@
 #include "SwfParallel.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <charconv>
 #include <condition_variable>
 #include <exception>
+#include <fstream>
 #include <limits>
 #include <mutex>
+#include <sstream>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -109,9 +116,100 @@ private:
 
 } // namespace
 
+unsigned CpusOfQuota(std::string_view cpuMax)
+{
+    // "max 100000" sets no limit; "150000 100000" grants one and a half CPUs.
+    auto readNumber = [](std::string_view& text, uint64_t& value) {
+        const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (result.ec != std::errc() || result.ptr == text.data())
+            return false;
+        text.remove_prefix(size_t(result.ptr - text.data()));
+        return true;
+    };
+    uint64_t quota = 0, period = 0;
+    if (!readNumber(cpuMax, quota) || cpuMax.empty() || cpuMax[0] != ' ')
+        return 0;
+    cpuMax.remove_prefix(1);
+    if (!readNumber(cpuMax, period) || period == 0 || (!cpuMax.empty() && cpuMax != "\n"))
+        return 0;
+    const uint64_t cpus = quota / period + (quota % period != 0 ? 1 : 0);
+    return unsigned(std::clamp<uint64_t>(cpus, 1, std::numeric_limits<unsigned>::max()));
+}
+
+namespace {
+
+// The CPUs of the process's affinity; 0 when it cannot be read.
+unsigned AffinityCpus()
+{
+    // A set of the default size holds 1024 CPUs; a machine with more needs a larger one.
+    for (int cpus = CPU_SETSIZE; cpus <= (1 << 20); cpus *= 2) {
+        cpu_set_t* set = CPU_ALLOC(cpus);
+        if (set == nullptr)
+            return 0;
+        const size_t size = CPU_ALLOC_SIZE(cpus);
+        CPU_ZERO_S(size, set);
+        const int result = sched_getaffinity(0, size, set);
+        const int count = result == 0 ? CPU_COUNT_S(size, set) : 0;
+        const bool tooSmall = result != 0 && errno == EINVAL;
+        CPU_FREE(set);
+        if (!tooSmall)
+            return unsigned(std::max(count, 0));
+    }
+    return 0;
+}
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::string text;
+    std::getline(in, text, '\0');
+    return text;
+}
+
+// The fewest CPUs a cgroup v2 quota grants, of the process's group and the groups above it;
+// 0 when none sets one.
+unsigned QuotaCpus()
+{
+    // The unified hierarchy's line of /proc/self/cgroup is "0::/path".
+    std::istringstream lines(FileText("/proc/self/cgroup"));
+    std::string line, path;
+    bool found = false;
+    while (std::getline(lines, line)) {
+        if (line.rfind("0::", 0) == 0) {
+            path = line.substr(3);
+            found = true;
+            break;
+        }
+    }
+    if (!found || path.empty() || path[0] != '/' || path.find("/..") != std::string::npos)
+        return 0;
+    unsigned fewest = 0;
+    for (;;) {
+        const unsigned cpus = CpusOfQuota(FileText("/sys/fs/cgroup" + path + "/cpu.max"));
+        if (cpus != 0 && (fewest == 0 || cpus < fewest))
+            fewest = cpus;
+        if (path.size() <= 1)
+            break;
+        path.erase(std::max<size_t>(path.rfind('/'), 1));
+    }
+    return fewest;
+}
+
+} // namespace
+
+unsigned UsableCpus()
+{
+    unsigned cpus = AffinityCpus();
+    if (cpus == 0)
+        cpus = std::thread::hardware_concurrency();
+    if (const unsigned quota = QuotaCpus(); quota != 0 && (cpus == 0 || quota < cpus))
+        cpus = quota;
+    return std::max(1u, cpus);
+}
+
 unsigned HardwareThreads()
 {
-    static const unsigned count = std::max(1u, std::thread::hardware_concurrency());
+    static const unsigned count = UsableCpus();
     return count;
 }
 

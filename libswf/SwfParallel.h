@@ -5,11 +5,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 namespace libswf {
 
-// Threads worth running at once on this machine (at least 1).
+// Threads worth running at once in this process (at least 1): UsableCpus() taken once, at
+// the first call.
 unsigned HardwareThreads();
+
+// The CPUs this process may run on, counted now: those of its CPU affinity (taskset, a
+// container's cpuset), fewer when a CPU quota of its control group (cgroup v2 cpu.max, of its
+// own group or one above it) allows less time than that; at least 1.
+unsigned UsableCpus();
+// The CPUs a cgroup v2 cpu.max text ("quota period") grants: the quota divided by the period,
+// rounded up, at least 1; 0 when it sets no limit ("max") or does not read.
+unsigned CpusOfQuota(std::string_view cpuMax);
 
 // Threads for an amount of work: one per workPerThread of it, at least 1, at most what the
 // machine has.

@@ -49,6 +49,59 @@ constexpr std::array<const char*, 256> MakeAttributeEscapes()
 }
 constexpr std::array<const char*, 256> kAttributeEscapes = MakeAttributeEscapes();
 
+// What a byte of a value takes in an attribute or in a CDATA section.
+enum ByteClass : uint8_t {
+    kPlain,   // itself
+    kMarkup,  // an entity or character reference in an attribute, itself in CDATA
+    kControl, // a byte character
+    kHigh,    // itself when it starts a character that is kept (KeptLength), else a byte character
+};
+
+constexpr std::array<uint8_t, 256> MakeByteClasses()
+{
+    std::array<uint8_t, 256> classes{};
+    for (int b = 0; b < 0x20; ++b)
+        classes[b] = kControl;
+    for (int b = 0x80; b < 0x100; ++b)
+        classes[b] = kHigh;
+    for (int b = 0; b < 256; ++b)
+        if (kAttributeEscapes[b] != nullptr)
+            classes[b] = kMarkup;
+    return classes;
+}
+constexpr std::array<uint8_t, 256> kByteClasses = MakeByteClasses();
+
+bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// The bytes of the character at p that go out as they are: an XML character that is not
+// itself one of the byte characters; 0 when the byte at p goes out as a byte character.
+size_t KeptLength(const char* p, const char* end)
+{
+    const size_t n = XmlCharacterLength(p, end);
+    if (n == 4 && static_cast<unsigned char>(p[0]) == 0xF4 && static_cast<unsigned char>(p[1]) == 0x8F &&
+        static_cast<unsigned char>(p[2]) >= 0xBC)
+        return 0;
+    return n;
+}
+
+// The four bytes of the byte character of b: F4 8F, then BC to BF and 80 to BF.
+void AppendByteCharacter(std::string& out, unsigned char b)
+{
+    const char text[4] = {'\xF4', '\x8F', static_cast<char>(0xBC | b >> 6), static_cast<char>(0x80 | (b & 0x3F))};
+    out.append(text, 4);
+}
+
+// The byte of the byte character at p, or -1 when no byte character starts there.
+int ByteCharacterAt(const char* p, const char* end)
+{
+    if (end - p < 4 || static_cast<unsigned char>(p[0]) != 0xF4 || static_cast<unsigned char>(p[1]) != 0x8F)
+        return -1;
+    const unsigned char b2 = static_cast<unsigned char>(p[2]), b3 = static_cast<unsigned char>(p[3]);
+    if (b2 < 0xBC || b2 > 0xBF || !IsContinuation(b3))
+        return -1;
+    return (b2 & 0x03) << 6 | (b3 & 0x3F);
+}
+
 constexpr size_t kBase64LineLength = 80;
 constexpr size_t kIndentWidth = 4;
 
@@ -143,27 +196,184 @@ int HexDigit(char c)
 
 } // namespace
 
+size_t XmlCharacterLength(const char* p, const char* end)
+{
+    if (p >= end)
+        return 0;
+    const unsigned char b0 = static_cast<unsigned char>(p[0]);
+    if (b0 < 0x80)
+        return b0 >= 0x20 || b0 == '\t' || b0 == '\n' || b0 == '\r' ? 1 : 0;
+    const ptrdiff_t left = end - p;
+    if (b0 >= 0xC2 && b0 <= 0xDF)
+        return left >= 2 && IsContinuation(static_cast<unsigned char>(p[1])) ? 2 : 0;
+    if (b0 >= 0xE0 && b0 <= 0xEF) {
+        if (left < 3)
+            return 0;
+        const unsigned char b1 = static_cast<unsigned char>(p[1]), b2 = static_cast<unsigned char>(p[2]);
+        // E0 would be overlong below A0; ED encodes the surrogates from A0 on.
+        const unsigned char low = b0 == 0xE0 ? 0xA0 : 0x80, high = b0 == 0xED ? 0x9F : 0xBF;
+        if (b1 < low || b1 > high || !IsContinuation(b2))
+            return 0;
+        if (b0 == 0xEF && b1 == 0xBF && b2 >= 0xBE) // U+FFFE, U+FFFF
+            return 0;
+        return 3;
+    }
+    if (b0 >= 0xF0 && b0 <= 0xF4) {
+        if (left < 4)
+            return 0;
+        const unsigned char b1 = static_cast<unsigned char>(p[1]);
+        // F0 would be overlong below 90; F4 goes beyond U+10FFFF from 90 on.
+        const unsigned char low = b0 == 0xF0 ? 0x90 : 0x80, high = b0 == 0xF4 ? 0x8F : 0xBF;
+        if (b1 < low || b1 > high || !IsContinuation(static_cast<unsigned char>(p[2])) ||
+            !IsContinuation(static_cast<unsigned char>(p[3])))
+            return 0;
+        return 4;
+    }
+    return 0; // a continuation byte, C0, C1 (always overlong) or F5 and above
+}
+
+bool IsXmlCharacterText(std::string_view text)
+{
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p != end) {
+        const size_t n = XmlCharacterLength(p, end);
+        if (n == 0)
+            return false;
+        p += n;
+    }
+    return true;
+}
+
+bool NeedsByteCharacters(std::string_view text)
+{
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p != end) {
+        const uint8_t c = kByteClasses[static_cast<unsigned char>(*p)];
+        if (c == kPlain || c == kMarkup) {
+            ++p;
+            continue;
+        }
+        if (c == kControl)
+            return true;
+        const size_t n = KeptLength(p, end);
+        if (n == 0)
+            return true;
+        p += n;
+    }
+    return false;
+}
+
+void AppendWithByteCharacters(std::string& out, std::string_view text)
+{
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p != end) {
+        const char* run = p;
+        for (;;) {
+            if (p == end)
+                break;
+            const uint8_t c = kByteClasses[static_cast<unsigned char>(*p)];
+            if (c == kPlain || c == kMarkup) {
+                ++p;
+                continue;
+            }
+            const size_t n = c == kHigh ? KeptLength(p, end) : 0;
+            if (n == 0)
+                break;
+            p += n;
+        }
+        out.append(run, p);
+        if (p == end)
+            break;
+        AppendByteCharacter(out, static_cast<unsigned char>(*p));
+        ++p;
+    }
+}
+
+bool HasByteCharacters(std::string_view text)
+{
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while ((p = static_cast<const char*>(std::memchr(p, '\xF4', size_t(end - p)))) != nullptr) {
+        if (ByteCharacterAt(p, end) >= 0)
+            return true;
+        ++p;
+    }
+    return false;
+}
+
+void AppendBytesOfText(std::string& out, std::string_view text)
+{
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p != end) {
+        const char* lead = static_cast<const char*>(std::memchr(p, '\xF4', size_t(end - p)));
+        if (lead == nullptr) {
+            out.append(p, end);
+            return;
+        }
+        const int b = ByteCharacterAt(lead, end);
+        if (b < 0) {
+            out.append(p, lead + 1);
+            p = lead + 1;
+            continue;
+        }
+        out.append(p, lead);
+        out += static_cast<char>(b);
+        p = lead + 4;
+    }
+}
+
 void AppendEscapedXmlAttribute(std::string& out, std::string_view value)
 {
     const char* p = value.data();
     const char* end = p + value.size();
     while (p != end) {
         const char* run = p;
-        while (p != end && kAttributeEscapes[static_cast<unsigned char>(*p)] == nullptr)
-            ++p;
+        for (;;) {
+            if (p == end)
+                break;
+            const uint8_t c = kByteClasses[static_cast<unsigned char>(*p)];
+            if (c == kPlain) {
+                ++p;
+                continue;
+            }
+            const size_t n = c == kHigh ? KeptLength(p, end) : 0;
+            if (n == 0)
+                break;
+            p += n;
+        }
         out.append(run, p);
         if (p == end)
             break;
-        out.append(kAttributeEscapes[static_cast<unsigned char>(*p)]);
+        const unsigned char b = static_cast<unsigned char>(*p);
+        if (const char* escape = kAttributeEscapes[b])
+            out.append(escape);
+        else
+            AppendByteCharacter(out, b);
         ++p;
     }
 }
 
 bool NeedsXmlAttributeEscape(std::string_view value)
 {
-    for (char c : value)
-        if (kAttributeEscapes[static_cast<unsigned char>(c)] != nullptr)
+    const char* p = value.data();
+    const char* end = p + value.size();
+    while (p != end) {
+        const uint8_t c = kByteClasses[static_cast<unsigned char>(*p)];
+        if (c == kPlain) {
+            ++p;
+            continue;
+        }
+        if (c != kHigh)
             return true;
+        const size_t n = KeptLength(p, end);
+        if (n == 0)
+            return true;
+        p += n;
+    }
     return false;
 }
 

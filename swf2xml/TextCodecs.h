@@ -11,8 +11,32 @@
 
 namespace xml2swf {
 
+// Movie strings are bytes, and not always UTF-8 text. A byte that XML cannot carry as
+// (part of) a character -- a control byte other than TAB, LF and CR, a byte of a sequence that
+// is not well-formed UTF-8 or that encodes a character XML excludes (a surrogate, U+FFFE,
+// U+FFFF) -- is written as the one character U+10FF00 + byte, a private-use character that
+// every XML reader takes. So that the form stays unambiguous, each byte of a genuine
+// character from U+10FF00 to U+10FFFF is written the same way. The reader turns every
+// character from U+10FF00 to U+10FFFF back into its byte; all other text is the bytes as
+// they are.
+constexpr uint32_t kByteCharacterBase = 0x10FF00;
+// The bytes of the XML character whose well-formed UTF-8 starts at p (TAB, LF, CR, and every
+// character from U+0020 on but the surrogates, U+FFFE and U+FFFF); 0 when there is none.
+size_t XmlCharacterLength(const char* p, const char* end);
+// True when the text is well-formed UTF-8 of XML characters only.
+bool IsXmlCharacterText(std::string_view text);
+// True when the text holds a byte that is written as a byte character.
+bool NeedsByteCharacters(std::string_view text);
+// Appends the text with each such byte written as its byte character.
+void AppendWithByteCharacters(std::string& out, std::string_view text);
+// True when the text holds a character from U+10FF00 to U+10FFFF.
+bool HasByteCharacters(std::string_view text);
+// Appends the text with each character from U+10FF00 to U+10FFFF turned back into its byte.
+void AppendBytesOfText(std::string& out, std::string_view text);
+
 // Replaces & < > " ' by their entities, and CR, LF, TAB by character references (so that
-// they survive the attribute-value normalisation of a reader). Every other byte is kept.
+// they survive the attribute-value normalisation of a reader); writes the bytes that XML
+// cannot carry as byte characters (above). Every other byte is kept.
 void EscapeXmlAttribute(std::string& text);
 // Appends the escaped form of value to out.
 void AppendEscapedXmlAttribute(std::string& out, std::string_view value);

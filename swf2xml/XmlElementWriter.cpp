@@ -174,6 +174,13 @@ void XmlElementWriter::AddHexAttribute(const char* attributeName, uint32_t value
 void XmlElementWriter::AddCData(std::string_view text)
 {
     std::string& out = *output;
+    // Bytes that XML cannot carry go in as byte characters (which hold no "]" or ">").
+    std::string carried;
+    if (NeedsByteCharacters(text)) {
+        carried.reserve(text.size() + 64);
+        AppendWithByteCharacters(carried, text);
+        text = carried;
+    }
     AppendLineStart(out, depth + 1);
     out += "<![CDATA[";
     // "]]>" would end the section early: close the section after "]]" and start a new one

@@ -49,7 +49,9 @@ public:
     void AddHexAttribute(const char* name, uint32_t value); // lowercase hexadecimal
 
     // A line feed, (depth+1)*4 blanks, "<![CDATA[", the text and "]]>". A "]]>" inside the
-    // text is split across two sections so that the document stays well formed.
+    // text is split across two sections so that the document stays well formed, and bytes
+    // that XML cannot carry are written as byte characters (TextCodecs.h). TAB, LF and CR
+    // stay as they are.
     void AddCData(std::string_view text);
     // The bytes as base64 in one CDATA section, in lines of 80 characters laid out for this
     // element's depth (the same text as AddCData of the laid-out Base64Encode text).

@@ -131,8 +131,10 @@ std::unique_ptr<SwfMetadata> ReadMetadataXml(const XmlNode& element, Xml2SwfCont
     auto tag = std::make_unique<SwfMetadata>();
     CheckAttributeNames(&element, {});
     CheckChildNames(&element, {"Data"});
+    // The file's string ends at a NUL, so the text does too (as the initial text of an edit
+    // field does).
     std::string text = RawTextOf(FindChild(&element, "Data"));
-    tag->Data.Assign(text.data(), uint32_t(text.size()));
+    tag->Data.Assign(text.data(), uint32_t(text.substr(0, text.find('\0')).size()));
     return tag;
 }
 

@@ -422,7 +422,7 @@ std::unique_ptr<SwfPlaceObject3> ReadPlaceObject3Xml(const XmlNode& element, Xml
     ForEachAttribute(element, [&](std::string_view name, const XmlAttribute& a) {
         std::string_view value = ValueOf(a);
         if (EqualsIgnoreCase(name, "ClassName")) {
-            tag->ClassName.Assign(value.data(), uint32_t(value.substr(0, value.find('\0')).size()));
+            AssignStringValue(tag->ClassName, value);
             tag->ExtendedValue |= P::FlagHasClassName;
         } else if (EqualsIgnoreCase(name, "CharacterId")) {
             tag->CharacterId = ParseNumber<uint16_t>(value);
@@ -431,7 +431,7 @@ std::unique_ptr<SwfPlaceObject3> ReadPlaceObject3Xml(const XmlNode& element, Xml
             tag->Ratio = ParseNumber<uint16_t>(value);
             tag->PlaceObject2Value |= P::FlagHasRatio;
         } else if (EqualsIgnoreCase(name, "Name")) {
-            tag->Name.Assign(value.data(), uint32_t(value.substr(0, value.find('\0')).size()));
+            AssignStringValue(tag->Name, value);
             tag->PlaceObject2Value |= P::FlagHasName;
         } else if (EqualsIgnoreCase(name, "ClipDepth")) {
             tag->ClipDepth = ParseNumber<uint16_t>(value);

@@ -140,7 +140,7 @@ std::unique_ptr<T> ReadFontInfo(const XmlNode& element, std::function<void(T&, c
         if (EqualsIgnoreCase(name, "FontId"))
             tag->FontId = ParseNumber<uint16_t>(ValueOf(a));
         else if (EqualsIgnoreCase(name, "FontName"))
-            tag->FontName.Assign(ValueOf(a).data(), uint32_t(ValueOf(a).substr(0, ValueOf(a).find('\0')).size()));
+            AssignStringValue(tag->FontName, ValueOf(a));
         else if constexpr (std::is_same_v<T, SwfDefineFontInfo2>) {
             // The writer puts the language code on the element.
             if (EqualsIgnoreCase(name, "LanguageCode"))

@@ -189,14 +189,24 @@ uint32_t ReadColorAttribute(const XmlNode* node, const char* name)
     return ReadColorText(AttributeText(node, name));
 }
 
+void AssignStringValue(SwfString& target, std::string_view value)
+{
+    // A NUL (a character reference, or the byte character of 0) would end the file's string
+    // and the rest of the body be read out of place, so the string ends there too.
+    if (!HasByteCharacters(value)) [[likely]] {
+        target.Assign(value.data(), uint32_t(value.substr(0, value.find('\0')).size()));
+        return;
+    }
+    std::string bytes;
+    bytes.reserve(value.size());
+    AppendBytesOfText(bytes, value);
+    target.Assign(bytes.data(), uint32_t(std::string_view(bytes).substr(0, bytes.find('\0')).size()));
+}
+
 void ReadStringAttribute(const XmlNode* node, const char* name, SwfString& target)
 {
-    // A character reference can put a NUL into the value; the file's string would end
-    // there and the rest of the body be read out of place, so the string ends there too.
-    if (const XmlAttribute* a = FindAttribute(node, name)) {
-        std::string_view value = ValueOf(*a);
-        target.Assign(value.data(), uint32_t(value.substr(0, value.find('\0')).size()));
-    }
+    if (const XmlAttribute* a = FindAttribute(node, name))
+        AssignStringValue(target, ValueOf(*a));
 }
 
 std::string_view FirstChildText(const XmlNode* node)
@@ -215,6 +225,14 @@ std::string RawTextOf(const XmlNode* node)
             text.append(child->value(), child->value_size());
         else
             break;
+    }
+    // Joined first: a byte character is never split between two sections, but the writer's
+    // split of "]]>" is not the only way a text can come in pieces.
+    if (HasByteCharacters(text)) {
+        std::string bytes;
+        bytes.reserve(text.size());
+        AppendBytesOfText(bytes, text);
+        text.swap(bytes);
     }
     return text;
 }

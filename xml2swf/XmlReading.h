@@ -209,13 +209,18 @@ uint16_t ReadWord16Attribute(const XmlNode* node, const char* name, bool* found 
 // True exactly when the value is "true" in any case.
 bool ReadBoolAttribute(const XmlNode* node, const char* name);
 uint32_t ReadColorAttribute(const XmlNode* node, const char* name);
-// The value up to its first NUL; a missing attribute leaves the string as it was.
+// Every movie string an attribute value or a text payload gives goes through here: the
+// value's byte characters (U+10FF00 + byte, TextCodecs.h) become their bytes, and the string
+// ends at the first NUL, as the file's string would.
+void AssignStringValue(libswf::SwfString& target, std::string_view value);
+// The attribute's value through AssignStringValue; a missing attribute leaves the string as
+// it was.
 void ReadStringAttribute(const XmlNode* node, const char* name, libswf::SwfString& target);
 
 // The text of the first child node of an element (a CDATA section or text), or empty.
 std::string_view FirstChildText(const XmlNode* node);
 // Raw text payloads: every text and CDATA child in order, joined (a section that held "]]>"
-// was split in two when written).
+// was split in two when written), with its byte characters turned back into bytes.
 std::string RawTextOf(const XmlNode* node);
 // Decodes the base64 text of the element's first child node into bytes; an empty or
 // unreadable text leaves the array as it was. True when the array was filled.

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <atomic>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <semaphore>
 #include <thread>
 #include <vector>
@@ -366,6 +369,48 @@ TEST(SwfMemoryPool, BlocksOnAnotherThreadsListKeepTheirChunk)
     go.release();
     holder.join();
 #endif
+}
+
+TEST(UsableCpus, FollowsTheAffinityOfTheProcess)
+{
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    const unsigned all = UsableCpus();
+    EXPECT_GE(all, 1u);
+    EXPECT_LE(all, unsigned(CPU_COUNT(&before)));
+    // Bound to one CPU of its set (as taskset -c does), the process may use one.
+    int first = 0;
+    while (!CPU_ISSET(first, &before))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const unsigned bound = UsableCpus();
+    ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+    EXPECT_EQ(bound, 1u);
+    EXPECT_EQ(UsableCpus(), all);
+}
+
+TEST(UsableCpus, QuotaOfTheControlGroup)
+{
+    struct Case {
+        std::string_view cpuMax;
+        unsigned cpus; // 0: no limit
+    } cases[] = {
+        {"max 100000\n", 0},
+        {"100000 100000\n", 1},
+        {"150000 100000\n", 2}, // one and a half CPUs: two threads
+        {"400000 100000", 4},
+        {"1000 100000\n", 1}, // less than one CPU still runs one thread
+        {"", 0},
+        {"100000", 0},
+        {"100000 0\n", 0},
+        {"-100000 100000\n", 0},
+        {"100000 100000 junk", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CpusOfQuota(c.cpuMax), c.cpus) << c.cpuMax;
 }
 
 TEST(ParallelFor, RunsEveryIndexOnceAndRethrowsTheEarliestFailure)

@@ -28,7 +28,7 @@ std::string Encode(std::string_view text)
 
 } // namespace
 
-TEST(EscapeXmlAttribute, ReplacesMarkupAndLineCharactersOnly)
+TEST(EscapeXmlAttribute, ReplacesMarkupLineCharactersAndBytesXmlCannotCarry)
 {
     struct Case {
         std::string in, out;
@@ -39,7 +39,10 @@ TEST(EscapeXmlAttribute, ReplacesMarkupAndLineCharactersOnly)
         {"x>'y'", "x&gt;&apos;y&apos;"},
         {"&amp;", "&amp;amp;"},
         {"a\rb\nc\td", "a&#13;b&#10;c&#9;d"},
-        {std::string("\x01\x7f\xc3\xa9\xff\0z", 7), std::string("\x01\x7f\xc3\xa9\xff\0z", 7)},
+        // Control bytes, a byte that starts no character and NUL as byte characters; DEL and
+        // well-formed UTF-8 as they are.
+        {std::string("\x01\x7f\xc3\xa9\xff\0z", 7), "\xF4\x8F\xBC\x81\x7f\xc3\xa9\xF4\x8F\xBF\xBF\xF4\x8F\xBC\x80z"},
+        {"<\x80&", "&lt;\xF4\x8F\xBE\x80&amp;"},
     };
     for (const auto& c : cases) {
         std::string text = c.in;
@@ -64,6 +67,61 @@ TEST(EscapeXmlAttribute, ValueSurvivesAnXmlReaderUnchanged)
     rapidxml::xml_attribute<>* attribute = doc.first_node()->first_attribute("v");
     ASSERT_NE(attribute, nullptr);
     EXPECT_EQ(std::string(attribute->value(), attribute->value_size()), value);
+}
+
+TEST(ByteCharacters, OnlyBytesXmlCannotCarryAreWrittenAndTheyReadBack)
+{
+    // What a CDATA section holds for each text: F4 8F BC-BF xx is the byte character of a byte.
+    struct Case {
+        const char* name;
+        std::string bytes, written;
+    } cases[] = {
+        {"ASCII, markup and line characters", "a<&>]\t\n\r\x7F", "a<&>]\t\n\r\x7F"},
+        {"NUL", std::string("a\0b", 3), "a\xF4\x8F\xBC\x80" "b"},
+        {"C0 controls", "\x01\x1F", "\xF4\x8F\xBC\x81\xF4\x8F\xBC\x9F"},
+        {"lone continuation byte", "\x80", "\xF4\x8F\xBE\x80"},
+        {"lead byte without its tail", "\xC3" "A", "\xF4\x8F\xBF\x83" "A"},
+        {"lead byte at the end", "A\xC3", "A\xF4\x8F\xBF\x83"},
+        {"overlong NUL", "\xC0\x80", "\xF4\x8F\xBF\x80\xF4\x8F\xBE\x80"},
+        {"encoded surrogate", "\xED\xA0\x80", "\xF4\x8F\xBF\xAD\xF4\x8F\xBE\xA0\xF4\x8F\xBE\x80"},
+        {"U+FFFF", "\xEF\xBF\xBF", "\xF4\x8F\xBF\xAF\xF4\x8F\xBE\xBF\xF4\x8F\xBE\xBF"},
+        {"U+FFFD is kept", "\xEF\xBF\xBD", "\xEF\xBF\xBD"},
+        {"a genuine byte character", "\xF4\x8F\xBC\x80",
+         "\xF4\x8F\xBF\xB4\xF4\x8F\xBE\x8F\xF4\x8F\xBE\xBC\xF4\x8F\xBE\x80"},
+        {"U+10FEFF is kept", "\xF4\x8F\xBB\xBF", "\xF4\x8F\xBB\xBF"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", "\xF4\x8F\xBF\xB4\xF4\x8F\xBE\x90\xF4\x8F\xBE\x80\xF4\x8F\xBE\x80"},
+        {"four-byte emoji is kept", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+        {"Latin-1 text", "caf\xE9!", "caf\xF4\x8F\xBF\xA9!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NeedsByteCharacters(c.bytes), c.bytes != c.written);
+        std::string written;
+        AppendWithByteCharacters(written, c.bytes);
+        EXPECT_EQ(written, c.written);
+        EXPECT_TRUE(IsXmlCharacterText(written));
+        EXPECT_EQ(HasByteCharacters(written), c.bytes != c.written);
+        std::string back;
+        AppendBytesOfText(back, written);
+        EXPECT_EQ(back, c.bytes);
+        // In an attribute only the markup and line characters differ.
+        std::string attribute;
+        AppendEscapedXmlAttribute(attribute, c.bytes);
+        EXPECT_EQ(NeedsXmlAttributeEscape(c.bytes), attribute != c.bytes);
+        EXPECT_TRUE(IsXmlCharacterText(attribute));
+    }
+}
+
+TEST(ByteCharacters, ReaderKeepsLookalikesThatAreNoByteCharacter)
+{
+    // F4 8F followed by anything but BC-BF and a continuation byte is left as it is.
+    for (std::string text : {"\xF4", "\xF4\x8F", "\xF4\x8F\xBC", "\xF4\x8F\xBB\xBF", "\xF4\x8F\xBC" "A", "x\xF4\xF4\x8F\xBC\x81"}) {
+        std::string back;
+        AppendBytesOfText(back, text);
+        const bool last = text.size() == 6;
+        EXPECT_EQ(HasByteCharacters(text), last);
+        EXPECT_EQ(back, last ? std::string("x\xF4\x01") : text);
+    }
 }
 
 TEST(Base64, EncodesGroupsWithPadding)

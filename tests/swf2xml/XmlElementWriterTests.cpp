@@ -137,6 +137,8 @@ TEST(XmlElementWriter, CDataHoldingTheSectionEndIsSplit)
         {"a]]>b", "<![CDATA[a]]]]><![CDATA[>b]]>"},
         {"]]>]]]>", "<![CDATA[]]]]><![CDATA[>]]]]]><![CDATA[>]]>"},
         {"]] >]>", "<![CDATA[]] >]>]]>"},
+        // Bytes XML cannot carry become byte characters, also beside a split.
+        {std::string("\0]]>\xFF\r\n", 7), "<![CDATA[\xF4\x8F\xBC\x80]]]]><![CDATA[>\xF4\x8F\xBF\xBF\r\n]]>"},
     };
     for (const auto& c : cases) {
         std::string out;
@@ -151,7 +153,10 @@ TEST(XmlElementWriter, CDataHoldingTheSectionEndIsSplit)
         std::string joined;
         for (auto* n = doc.first_node()->first_node(); n != nullptr; n = n->next_sibling())
             joined.append(n->value(), n->value_size());
-        EXPECT_EQ(joined, c.text);
+        EXPECT_TRUE(IsXmlCharacterText(joined));
+        std::string bytes;
+        AppendBytesOfText(bytes, joined);
+        EXPECT_EQ(bytes, c.text);
     }
 }
 
