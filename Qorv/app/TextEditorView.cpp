@@ -99,6 +99,41 @@ void ScintillaTextControl::ReplaceSelection(QStringView text)
     editor_.SendScintilla(QsciScintillaBase::SCI_REPLACESEL, bytes.constData());
 }
 
+std::vector<TextRange> ScintillaTextControl::FindAllForReplace(qsizetype from, QStringView what, uint32_t flags,
+                                                               QStringView replacement) const
+{
+    return ReplaceAllMatchesInUtf8(*this, from, what, flags, replacement);
+}
+
+void ScintillaTextControl::ReplaceRanges(const std::vector<TextRange>& ranges, QStringView text)
+{
+    if (ranges.empty())
+        return;
+    // One replacement of the stretch from the first match to the end of the last, with the
+    // bytes between the matches copied as they are.
+    const qsizetype first = ranges.front().start;
+    const qsizetype last = ranges.back().end;
+    std::string old;
+    Read(first, last, old);
+    const QByteArray with = text.toUtf8();
+    std::string replaced;
+    qsizetype kept = last - first;
+    for (const TextRange& range : ranges)
+        kept -= range.end - range.start;
+    replaced.reserve(size_t(kept) + ranges.size() * size_t(with.size()));
+    qsizetype at = first;
+    for (const TextRange& range : ranges) {
+        replaced.append(old, size_t(at - first), size_t(range.start - at));
+        replaced.append(with.constData(), size_t(with.size()));
+        at = range.end;
+    }
+    editor_.SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART, U(first));
+    editor_.SendScintilla(QsciScintillaBase::SCI_SETTARGETEND, U(last));
+    editor_.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, U(qsizetype(replaced.size())), replaced.data());
+    const unsigned long caret = U(first + qsizetype(replaced.size()));
+    editor_.SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION, caret);
+}
+
 void ScintillaTextControl::Read(qsizetype start, qsizetype end, std::string& bytes) const
 {
     bytes.assign(size_t(std::max<qsizetype>(end - start, 0)) + 1, '\0');

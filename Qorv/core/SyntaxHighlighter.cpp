@@ -129,6 +129,39 @@ std::vector<ColorSpan> SwfSyntaxHighlighter::Highlight(QStringView rangeText, qs
     return spans;
 }
 
+namespace {
+
+// Decodes the character at bytes[i]: gives its code point (U+FFFD for a byte that does not
+// start a valid sequence) and how many bytes it takes.
+size_t DecodeUtf8Char(const unsigned char* p, size_t n, size_t i, char32_t& c)
+{
+    auto continuation = [&](size_t k) { return k < n && (p[k] & 0xC0) == 0x80; };
+    const unsigned char b = p[i];
+    c = 0xFFFD;
+    if (b < 0x80) {
+        c = b;
+    } else if (b >= 0xC2 && b <= 0xDF && continuation(i + 1)) {
+        c = char32_t(b & 0x1F) << 6 | (p[i + 1] & 0x3F);
+        return 2;
+    } else if (b >= 0xE0 && b <= 0xEF && continuation(i + 1) && continuation(i + 2)) {
+        const char32_t v = char32_t(b & 0x0F) << 12 | char32_t(p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F);
+        if (v >= 0x800 && (v < 0xD800 || v > 0xDFFF)) {
+            c = v;
+            return 3;
+        }
+    } else if (b >= 0xF0 && b <= 0xF4 && continuation(i + 1) && continuation(i + 2) && continuation(i + 3)) {
+        const char32_t v = char32_t(b & 0x07) << 18 | char32_t(p[i + 1] & 0x3F) << 12 |
+                           char32_t(p[i + 2] & 0x3F) << 6 | (p[i + 3] & 0x3F);
+        if (v >= 0x10000 && v <= 0x10FFFF) {
+            c = v;
+            return 4;
+        }
+    }
+    return 1;
+}
+
+} // namespace
+
 Utf16WithOffsets DecodeUtf8WithOffsets(std::string_view bytes)
 {
     Utf16WithOffsets out;
@@ -136,30 +169,9 @@ Utf16WithOffsets DecodeUtf8WithOffsets(std::string_view bytes)
     out.offsets.reserve(bytes.size() + 1);
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t n = bytes.size();
-    auto continuation = [&](size_t i) { return i < n && (p[i] & 0xC0) == 0x80; };
     for (size_t i = 0; i < n;) {
-        const unsigned char b = p[i];
-        char32_t c = 0xFFFD;
-        size_t length = 1;
-        if (b < 0x80) {
-            c = b;
-        } else if (b >= 0xC2 && b <= 0xDF && continuation(i + 1)) {
-            c = char32_t(b & 0x1F) << 6 | (p[i + 1] & 0x3F);
-            length = 2;
-        } else if (b >= 0xE0 && b <= 0xEF && continuation(i + 1) && continuation(i + 2)) {
-            const char32_t v = char32_t(b & 0x0F) << 12 | char32_t(p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F);
-            if (v >= 0x800 && (v < 0xD800 || v > 0xDFFF)) {
-                c = v;
-                length = 3;
-            }
-        } else if (b >= 0xF0 && b <= 0xF4 && continuation(i + 1) && continuation(i + 2) && continuation(i + 3)) {
-            const char32_t v = char32_t(b & 0x07) << 18 | char32_t(p[i + 1] & 0x3F) << 12 |
-                               char32_t(p[i + 2] & 0x3F) << 6 | (p[i + 3] & 0x3F);
-            if (v >= 0x10000 && v <= 0x10FFFF) {
-                c = v;
-                length = 4;
-            }
-        }
+        char32_t c;
+        const size_t length = DecodeUtf8Char(p, n, i, c);
         if (c >= 0x10000) {
             out.text.push_back(char16_t(0xD800 + ((c - 0x10000) >> 10)));
             out.text.push_back(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
@@ -173,6 +185,45 @@ Utf16WithOffsets DecodeUtf8WithOffsets(std::string_view bytes)
     }
     out.offsets.push_back(qsizetype(n));
     return out;
+}
+
+std::u16string DecodeUtf8(std::string_view bytes)
+{
+    std::u16string text;
+    text.reserve(bytes.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    for (size_t i = 0; i < n;) {
+        char32_t c;
+        i += DecodeUtf8Char(p, n, i, c);
+        if (c >= 0x10000) {
+            text.push_back(char16_t(0xD800 + ((c - 0x10000) >> 10)));
+            text.push_back(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        } else {
+            text.push_back(char16_t(c));
+        }
+    }
+    return text;
+}
+
+void UnitsToUtf8Offsets(std::string_view bytes, std::vector<qsizetype>& positions)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    size_t i = 0;
+    qsizetype unit = 0;
+    for (qsizetype& position : positions) {
+        while (unit < position && i < n) {
+            char32_t c;
+            const size_t length = DecodeUtf8Char(p, n, i, c);
+            const qsizetype units = c >= 0x10000 ? 2 : 1;
+            if (unit + units > position)
+                break; // inside a character of two units: it starts at its first byte
+            unit += units;
+            i += length;
+        }
+        position = qsizetype(i);
+    }
 }
 
 std::vector<ColorSpan> HighlightUtf8(const ISyntaxHighlighter& highlighter, std::string_view rangeBytes,

@@ -151,5 +151,10 @@ struct Utf16WithOffsets {
     std::vector<qsizetype> offsets; // text.size() + 1 entries
 };
 Utf16WithOffsets DecodeUtf8WithOffsets(std::string_view bytes);
+// The same UTF-16 text without the offsets.
+std::u16string DecodeUtf8(std::string_view bytes);
+// Unit positions of DecodeUtf8(bytes), ascending, turned into the byte offsets they start at
+// (the offsets DecodeUtf8WithOffsets gives them), in one walk over the bytes.
+void UnitsToUtf8Offsets(std::string_view bytes, std::vector<qsizetype>& positions);
 
 } // namespace qorv

@@ -82,4 +82,33 @@ std::optional<TextRange> FindInUtf8(const IUtf8TextSource& source, qsizetype fro
     return std::nullopt;
 }
 
+std::vector<TextRange> ReplaceAllMatchesInUtf8(const IUtf8TextSource& source, qsizetype from, QStringView what,
+                                               uint32_t flags, QStringView replacement)
+{
+    if (what.isEmpty())
+        return {};
+    const qsizetype length = source.Length();
+    from = std::clamp<qsizetype>(from, 0, length);
+    // The character before `from` decides whether a first match there is a whole word.
+    const qsizetype base = std::max<qsizetype>(0, from - kContextBytes);
+    std::string bytes;
+    source.Read(base, length, bytes);
+    const std::string_view all(bytes);
+    const qsizetype fromUnit = qsizetype(DecodeUtf8(all.substr(0, size_t(from - base))).size());
+    const std::u16string text = DecodeUtf8(all);
+    std::vector<TextRange> matches = ReplaceAllMatches(QStringView(text.data(), qsizetype(text.size())), fromUnit,
+                                                       what, flags, replacement);
+    // Both ends of every match, ascending, mapped to bytes in one walk.
+    std::vector<qsizetype> ends;
+    ends.reserve(matches.size() * 2);
+    for (const TextRange& match : matches) {
+        ends.push_back(match.start);
+        ends.push_back(match.end);
+    }
+    UnitsToUtf8Offsets(all, ends);
+    for (size_t i = 0; i < matches.size(); ++i)
+        matches[i] = TextRange{base + ends[2 * i], base + ends[2 * i + 1]};
+    return matches;
+}
+
 } // namespace qorv
