@@ -8,6 +8,8 @@
 
 #include <QObject>
 
+#include <vector>
+
 #include "SyntaxHighlighter.h"
 #include "TextEditor.h"
 
@@ -38,6 +40,10 @@ protected:
 
 private:
     void SetUpStyles();
+    // A line too long to colour whole: only a window around what is visible of it.
+    void ColorLongLine(qsizetype lineStart, qsizetype lineEnd);
+    // Styles [start, end) from spans in the same positions (uncovered bytes: the base colour).
+    void ApplySpans(qsizetype start, qsizetype end, const std::vector<ColorSpan>& spans);
 
     XmlTextEditor* editor_;
     QObject* viewport_; // kept: the editor cannot be asked for it while it is being destroyed

@@ -2,6 +2,9 @@
 
 #include <QChar>
 
+#include <algorithm>
+#include <string>
+
 #include "NameRegistry.h"
 #include "TextCodecs.h"
 
@@ -239,6 +242,57 @@ std::vector<ColorSpan> HighlightUtf8(const ISyntaxHighlighter& highlighter, std:
         span.length = end - begin;
     }
     return spans;
+}
+
+WindowSpans HighlightLineWindow(const ISyntaxHighlighter& highlighter, std::string_view lineBytes,
+                                qsizetype windowStart, qsizetype margin, qsizetype rangeStart)
+{
+    const qsizetype size = qsizetype(lineBytes.size());
+    windowStart = std::clamp<qsizetype>(windowStart, 0, size);
+    margin = std::max<qsizetype>(margin, 0);
+    const std::string_view before = lineBytes.substr(0, size_t(windowStart));
+    // A "<" starts a tag outside any string: from the last one, the line reads as from its start.
+    const size_t open = before.rfind('<');
+    const qsizetype tagStart = open == std::string_view::npos ? 0 : qsizetype(open);
+    WindowSpans out;
+    auto tokenizeFrom = [&](qsizetype from) {
+        out.styledFrom = rangeStart + from;
+        out.spans = HighlightUtf8(highlighter, lineBytes.substr(size_t(from)), rangeStart + from);
+    };
+    if (windowStart - tagStart <= margin) {
+        tokenizeFrom(tagStart);
+        return out;
+    }
+    const std::string_view sinceTag = before.substr(size_t(tagStart));
+    const size_t lastQuoteAt = sinceTag.rfind('"');
+    const qsizetype lastQuote = lastQuoteAt == std::string_view::npos ? -1 : tagStart + qsizetype(lastQuoteAt);
+    const bool inString = std::count(sinceTag.begin(), sinceTag.end(), '"') % 2 != 0;
+    if (inString) {
+        if (windowStart - lastQuote <= margin) {
+            tokenizeFrom(lastQuote);
+            return out;
+        }
+        // The window starts deep inside a string: read it as a string opened just before.
+        std::string text(1, '"');
+        text.append(lineBytes.substr(size_t(windowStart)));
+        out.styledFrom = rangeStart + windowStart;
+        out.spans = HighlightUtf8(highlighter, text, rangeStart + windowStart - 1);
+        for (ColorSpan& span : out.spans) {
+            if (span.start < out.styledFrom) {
+                span.length -= out.styledFrom - span.start;
+                span.start = out.styledFrom;
+            }
+        }
+        return out;
+    }
+    // Outside strings: back to a ">" or "=" (after either, a tag name cannot follow), within the
+    // margin and after the last string.
+    const qsizetype lowest = std::max({tagStart, lastQuote + 1, windowStart - margin});
+    qsizetype from = windowStart;
+    while (from > lowest && lineBytes[size_t(from - 1)] != '>' && lineBytes[size_t(from - 1)] != '=')
+        --from;
+    tokenizeFrom(from);
+    return out;
 }
 
 } // namespace qorv
