@@ -199,6 +199,8 @@ bool DocumentIndexesView::Build(DocumentView* view)
     auto* textView = qobject_cast<DocumentViewText*>(view);
     if (!textView || !pane_.Find(view))
         return false;
+    if (!textView->IsLoaded())
+        return true; // its text did not come (which was said): nothing to index
     QPointer<DocumentViewText> guard(textView);
     IndexBuildOutcome outcome = BuildBehindDialog(TextOf(*textView->Editor()));
     IndexTreePair* pair = guard ? pane_.Find(view) : nullptr;

@@ -30,6 +30,9 @@
 #include "EditorFakes.h"
 #include "FileDialogs.h"
 #include "FileCommands.h"
+#include "IndexPaneView.h"
+#include "Progress.h"
+#include "Workers.h"
 #include "MainWindow.h"
 #include "Player.h"
 #include "SwfFormatFactory.h"
@@ -633,6 +636,72 @@ private slots:
         }
         for (const CommandInfo& info : Commands())
             QVERIFY(window_->findChild<QAction*>(CommandObjectName(info.id)));
+    }
+
+    // A worker thread the system does not give: each progress dialog closes, the failure is
+    // shown, the document stays as it was, and the window goes on working.
+    void aWorkerThatCannotStartClosesItsDialogAndIsReported()
+    {
+        QtWorkRunner runner;
+        SetWorkRunner(&runner);
+        Start(WriteDocument(Path(QStringLiteral("start.xml")), 2));
+        const QString other = WriteDocument(Path(QStringLiteral("other.xml")), 3);
+        QTimer watchdog; // a dialog that waited for ever would hang the test
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, [] { qFatal("a progress dialog waits for a worker that never started"); });
+        watchdog.start(60000);
+        auto noProgressDialogShows = [] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (widget->objectName() == QLatin1String("progressDialog") && widget->isVisible())
+                    return false;
+            return true;
+        };
+        if (TextView())
+            Run(kCmdShowList);
+        QVERIFY(ListView());
+        auto failStarts = [](bool fail) {
+            SetWorkerThreadStartForTests(fail ? std::function<bool(QThread&)>([](QThread&) { return false; }) : nullptr);
+        };
+
+        failStarts(true);
+        dialogs_->openAnswer = {other};
+        Run(kCmdOpen); // loading a file
+        QCOMPARE(Tabs()->count(), 1);
+        QCOMPARE(prompts_->shown.size(), size_t(1));
+        QVERIFY(noProgressDialogShows());
+        Run(kCmdShowXml); // the document's text for the view
+        QCOMPARE(prompts_->shown.size(), size_t(2));
+        QVERIFY(noProgressDialogShows());
+        QCOMPARE(Tabs()->ActiveView()->GetDocument()->tags.size(), size_t(2));
+
+        failStarts(false);
+        Run(kCmdShowList);
+        Run(kCmdShowXml);
+        QVERIFY(TextView());
+        QString text = TextView()->Editor()->text();
+        text.replace(QStringLiteral("Name=\"l1\""), QStringLiteral("Name=\"changed\""));
+        TypeText(TextView()->Editor(), text);
+        failStarts(true);
+        Run(kCmdShowList); // the edited text into the document
+        QCOMPARE(prompts_->shown.size(), size_t(3));
+        QVERIFY(noProgressDialogShows());
+        QVERIFY(TextView()); // no switch, and the document as it was
+        QCOMPARE(Tabs()->ActiveView()->GetDocument()->tags.size(), size_t(2));
+        QVERIFY(TextView()->Editor()->text().contains(QStringLiteral("Name=\"changed\"")));
+
+        // The index trees of a text view, built on a worker of their own.
+        window_->IndexPane()->ShowFor(TextView());
+        QVERIFY(window_->IndexPane()->Build(TextView()));
+        QCOMPARE(prompts_->shown.size(), size_t(4));
+        QVERIFY(noProgressDialogShows());
+        failStarts(false);
+
+        // Workers start again as they should.
+        Run(kCmdOpen);
+        QCOMPARE(Tabs()->count(), 2);
+        QCOMPARE(prompts_->shown.size(), size_t(4));
+        watchdog.stop();
+        SetWorkRunner(nullptr);
     }
 
     void aNormalCloseEndsTheEventLoopWithStatusZero()
