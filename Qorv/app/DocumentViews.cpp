@@ -13,6 +13,7 @@
 
 #include <algorithm>
 
+#include "CommandGuard.h"
 #include "Catalogue.h"
 #include "CommandTable.h"
 #include "Dialogs.h"
@@ -160,7 +161,7 @@ DocumentViewList::DocumentViewList(std::shared_ptr<Document> document, QWidget* 
     });
     // The tag editor: its edit is not an undoable list command and does not mark the list.
     connect(this, &DocumentViewList::tagActivated, this, [this](int row) {
-        EditSingleTag(this, document_, row);
+        RunGuarded([this, row] { EditSingleTag(this, document_, row); });
         table_->viewport()->update();
     });
 }
@@ -299,10 +300,14 @@ void DocumentViewList::ShowContextMenu(const QPoint& globalPos)
     QAction* chosen = menu.exec(globalPos);
     if (!chosen)
         return;
-    if (chosen->data().toInt() == kCmdInsertTag)
-        InsertTagFromChooser(globalPos);
-    else
-        HandleCommand(chosen->data().toInt());
+    const int id = chosen->data().toInt();
+    RunGuarded([this, id, globalPos] {
+        if (id == kCmdInsertTag)
+            InsertTagFromChooser(globalPos);
+        else
+            HandleCommand(id);
+    });
+    emit changed();
 }
 
 void DocumentViewList::InsertTagFromChooser(const QPoint& globalPos)

@@ -8,6 +8,7 @@
 #include <QProgressDialog>
 #include <QTreeView>
 
+#include "CommandGuard.h"
 #include "Catalogue.h"
 #include "DocumentViews.h"
 #include "Progress.h"
@@ -236,7 +237,7 @@ void DocumentIndexesView::ShowContextMenu(const QPoint& globalPos)
     rebuild->setObjectName(QStringLiteral("command%1").arg(kCmdRebuildTree));
     rebuild->setData(int(kCmdRebuildTree));
     if (menu.exec(globalPos) == rebuild)
-        RebuildTree();
+        RunGuarded([this] { RebuildTree(); });
 }
 
 } // namespace qorv::app

@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "CommandGuard.h"
 #include "Catalogue.h"
 #include "CommandTable.h"
 #include "Dialogs.h"
@@ -176,16 +177,18 @@ void SingleTagEditorDialog::UpdateToolBar()
 
 void SingleTagEditorDialog::RunCommand(int id)
 {
-    switch (id) {
-    case 1: accept(); break;
-    case 2: reject(); break;
-    case kCmdCheckXml: CheckText(true); break;
-    case kCmdPlay: Play(); break;
-    case kCmdInsertTagTemplate: view_->InsertTemplate(kTemplateTag); break;
-    case kCmdInsertStructTemplate: view_->InsertTemplate(kTemplateStruct); break;
-    case kCmdInsertActionTemplate: view_->InsertTemplate(kTemplateAction); break;
-    default: view_->HandleCommand(id); break;
-    }
+    RunGuarded([this, id] {
+        switch (id) {
+        case 1: accept(); break;
+        case 2: reject(); break;
+        case kCmdCheckXml: CheckText(true); break;
+        case kCmdPlay: Play(); break;
+        case kCmdInsertTagTemplate: view_->InsertTemplate(kTemplateTag); break;
+        case kCmdInsertStructTemplate: view_->InsertTemplate(kTemplateStruct); break;
+        case kCmdInsertActionTemplate: view_->InsertTemplate(kTemplateAction); break;
+        default: view_->HandleCommand(id); break;
+        }
+    });
     UpdateToolBar();
 }
 
@@ -214,16 +217,26 @@ bool SingleTagEditorDialog::CheckText(bool showSuccess)
 
 bool SingleTagEditorDialog::Play()
 {
-    if (!CheckText(false) || !ApplyText())
+    if (!CheckText(false))
         return false;
-    return PlayDocument(*document_);
+    const SwfTagWrapper before = *wrapper_;
+    if (!ApplyText())
+        return false;
+    try {
+        return PlayDocument(*document_);
+    } catch (...) {
+        *wrapper_ = before; // a play that fails leaves the document as it was
+        throw;
+    }
 }
 
 void SingleTagEditorDialog::accept()
 {
     // A text that passes the check but reads as no tag keeps the dialog open.
-    if (CheckText(false) && ApplyText())
-        QDialog::accept();
+    RunGuarded([this] {
+        if (CheckText(false) && ApplyText())
+            QDialog::accept();
+    });
 }
 
 void SingleTagEditorDialog::reject()

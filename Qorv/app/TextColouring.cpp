@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Catalogue.h"
+#include "Prompts.h"
 #include "XmlTextEditor.h"
 
 namespace qorv::app {
@@ -70,6 +71,22 @@ TextRange SyntaxColouring::VisibleRange() const
 }
 
 void SyntaxColouring::ColorVisibleRange()
+{
+    try {
+        ColorVisibleLines();
+        failed_ = false;
+    } catch (...) {
+        // Colouring changes no text, and what was coloured stays. It may run within a repaint:
+        // the message comes after the event at hand, once until a colouring succeeds again.
+        if (!failed_) {
+            failed_ = true;
+            QMetaObject::invokeMethod(
+                this, [failure = std::current_exception()] { ShowUnexpectedFailure(failure); }, Qt::QueuedConnection);
+        }
+    }
+}
+
+void SyntaxColouring::ColorVisibleLines()
 {
     const TextRange range = VisibleRange();
     const long length = editor_->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);

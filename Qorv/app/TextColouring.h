@@ -26,6 +26,7 @@ public:
     // The first position of the top line on the screen to the end of the bottom one (a line
     // only partly shown counts).
     TextRange VisibleRange() const;
+    // Never throws: a failure (no memory for a long text's colours) is shown once, later.
     void ColorVisibleRange();
     // Colours [start, end) (byte positions, each at a character's start) on its own.
     void ColorRange(qsizetype start, qsizetype end);
@@ -40,6 +41,7 @@ protected:
 
 private:
     void SetUpStyles();
+    void ColorVisibleLines();
     // A line too long to colour whole: only a window around what is visible of it.
     void ColorLongLine(qsizetype lineStart, qsizetype lineEnd);
     // Styles [start, end) from spans in the same positions (uncovered bytes: the base colour).
@@ -49,6 +51,7 @@ private:
     QObject* viewport_; // kept: the editor cannot be asked for it while it is being destroyed
     SwfSyntaxHighlighter highlighter_;
     long long colorings_ = 0;
+    bool failed_ = false; // the last colouring failed and said so
 };
 
 } // namespace qorv::app

@@ -9,6 +9,7 @@
 
 #include <exception>
 
+#include "CommandGuard.h"
 #include "Catalogue.h"
 #include "Dialogs.h"
 #include "EditorUtils.h"
@@ -240,7 +241,8 @@ void TextEditorView::FindNext()
 
 void TextEditorView::OnFindReplaceRequest()
 {
-    if (!HandleFindReplaceRequest(*control_, record_))
+    bool done = true;
+    if (RunGuarded([this, &done] { done = HandleFindReplaceRequest(*control_, record_); }) && !done)
         Beep();
 }
 
@@ -402,7 +404,7 @@ bool TextEditorView::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (key->matches(QKeySequence::Paste)) {
-            Paste();
+            RunGuarded([this] { Paste(); });
             return true;
         }
         break;

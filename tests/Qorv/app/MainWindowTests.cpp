@@ -22,12 +22,15 @@
 #include <QtTest>
 
 #include <functional>
+#include <new>
+#include <stdexcept>
 
 #include "CommandTable.h"
 #include "Document.h"
 #include "DocumentTabs.h"
 #include "DocumentViews.h"
 #include "EditorFakes.h"
+#include "EditorUtils.h"
 #include "FileDialogs.h"
 #include "FileCommands.h"
 #include "IndexPaneView.h"
@@ -48,6 +51,8 @@ public:
     QStringList GetOpenFileNames(const QString&, const QString&) override
     {
         ++opened;
+        if (failOpen)
+            failOpen();
         return openAnswer;
     }
     QString GetSaveFileName(const QString&, const QString& initialName, const QString&, const QString&) override
@@ -59,6 +64,14 @@ public:
     QStringList saveAnswers;
     QStringList saveInitialNames;
     int opened = 0;
+    std::function<void()> failOpen; // throws, when set
+};
+
+// A clipboard whose reading fails as a full memory does.
+class ThrowingClipboard : public IClipboard {
+public:
+    void SetText(const QString&) override { throw std::bad_alloc(); }
+    bool GetText(QString&) override { throw std::bad_alloc(); }
 };
 
 // Runs the action once the next modal dialog is up (polled, with a time-out).
@@ -702,6 +715,49 @@ private slots:
         QCOMPARE(prompts_->shown.size(), size_t(4));
         watchdog.stop();
         SetWorkRunner(nullptr);
+    }
+
+    // A command that throws ends as a message; the document stays as it was and the window
+    // goes on working. Through the menu's action, as a user runs it.
+    void aCommandThatThrowsIsShownAndChangesNothing()
+    {
+        Start(WriteDocument(Path(QStringLiteral("throw.xml")), 3));
+        if (TextView())
+            Run(kCmdShowList);
+        QVERIFY(ListView());
+        const std::shared_ptr<Document> document = ListView()->GetDocument();
+        const TagWrappers tagsBefore = document->tags;
+        ListView()->Table()->selectRow(0);
+
+        ThrowingClipboard clipboard;
+        SetClipboard(&clipboard);
+        window_->Action(kCmdPaste)->setEnabled(true);
+        window_->Action(kCmdPaste)->trigger(); // the clipboard runs out of memory
+        SetClipboard(nullptr);
+        QCOMPARE(prompts_->shown.size(), size_t(1));
+        QCOMPARE(prompts_->shown[0].kind, PromptKind::Warning);
+        QVERIFY(prompts_->shown[0].text.startsWith(QStringLiteral("An unexpected error occurred.")));
+        QVERIFY(prompts_->shown[0].text.contains(QStringLiteral("not enough memory")));
+        QVERIFY(document->tags == tagsBefore);
+        QVERIFY(!Title(0).startsWith(u'*'));
+        QVERIFY(!window_->Action(kCmdUndo)->isEnabled());
+
+        dialogs_->failOpen = [] { throw std::runtime_error("the file chooser went away"); };
+        window_->Action(kCmdOpen)->trigger();
+        dialogs_->failOpen = nullptr;
+        QCOMPARE(prompts_->shown.size(), size_t(2));
+        QVERIFY(prompts_->shown[1].text.contains(QStringLiteral("the file chooser went away")));
+        QCOMPARE(Tabs()->count(), 1);
+
+        // Still usable: copy and paste, and opening a file.
+        ListView()->Table()->selectRow(0);
+        window_->Action(kCmdCopy)->trigger();
+        window_->Action(kCmdPaste)->trigger();
+        QCOMPARE(document->tags.size(), size_t(4));
+        dialogs_->openAnswer = {WriteDocument(Path(QStringLiteral("after.xml")), 1)};
+        window_->Action(kCmdOpen)->trigger();
+        QCOMPARE(Tabs()->count(), 2);
+        QCOMPARE(prompts_->shown.size(), size_t(2));
     }
 
     void aNormalCloseEndsTheEventLoopWithStatusZero()

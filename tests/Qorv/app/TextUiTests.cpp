@@ -26,6 +26,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <stdexcept>
 
 #include "Catalogue.h"
 #include "CommandTable.h"
@@ -680,6 +681,47 @@ private slots:
         QCOMPARE(document->tags[0]->GetTag(), before); // the very object, not a copy read back
         QCOMPARE(list->Table()->model()->index(0, 1).data().toString(), QStringLiteral("Name=\"l0\" IsAnchor=\"false\""));
         QVERIFY(prompts_->shown.empty());
+    }
+
+    // A play that throws is shown as a message in the tag editor, which stays open and usable;
+    // the document keeps the tag it had and no movie file is left behind.
+    void tagEditorPlayThatThrowsIsShownAndChangesNothing()
+    {
+        Start(WriteDocument(Path(QStringLiteral("fails.swf")), {QStringLiteral("<FrameLabel Name=\"l0\" IsAnchor=\"false\"/>")}));
+        window_->RunCommand(kCmdShowList);
+        DocumentViewList* list = ListView();
+        std::shared_ptr<Document> document = list->GetDocument();
+        const libswf::SwfTagPtr before = document->tags[0]->GetTag();
+        QString moviePath;
+        SetPlayFunction([&](const QString&, const QString& path, int, int) -> bool {
+            moviePath = path;
+            throw std::runtime_error("the player broke");
+        });
+        bool stayedOpen = false;
+        bool checkWorks = false;
+        WhenShown(QStringLiteral("singleTagEditor"), [&](QWidget* widget) {
+            auto* dialog = static_cast<SingleTagEditorDialog*>(widget);
+            XmlTextEditor* editor = dialog->Editor();
+            Activate(editor);
+            QString text = editor->text();
+            editor->selectAll();
+            editor->replaceSelectedText(text.replace(QStringLiteral("l0"), QStringLiteral("edited")));
+            QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier); // play
+            stayedOpen = dialog->isVisible();
+            dialog->RunCommand(kCmdCheckXml); // the dialog still answers
+            checkWorks = prompts_->shown.size() == 2 && prompts_->shown[1].caption == QStringLiteral("XML is correct");
+            dialog->reject();
+        });
+        emit list->tagActivated(0);
+        SetPlayFunction(nullptr);
+        QVERIFY(stayedOpen);
+        QVERIFY(checkWorks);
+        QVERIFY(prompts_->shown.size() >= 1);
+        QVERIFY(prompts_->shown[0].text.contains(QStringLiteral("the player broke")));
+        QVERIFY(!moviePath.isEmpty());
+        QVERIFY(!QFile::exists(moviePath));
+        QCOMPARE(document->tags[0]->GetTag(), before);
+        QCOMPARE(list->Table()->model()->index(0, 1).data().toString(), QStringLiteral("Name=\"l0\" IsAnchor=\"false\""));
     }
 
     void aTagWithoutXmlIsReportedAndNotOpened()
