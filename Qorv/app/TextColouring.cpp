@@ -39,8 +39,12 @@ SyntaxColouring::SyntaxColouring(XmlTextEditor* editor)
     editor_->SendScintilla(QsciScintillaBase::SCI_SETLEXER, 0UL /* SCLEX_CONTAINER */);
     connect(editor_, &QsciScintillaBase::SCN_STYLENEEDED, this, [this](int) { ColorVisibleRange(); });
     connect(editor_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int) { ColorVisibleRange(); });
-    // A long line is coloured only where it is visible.
-    connect(editor_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int) { ColorVisibleRange(); });
+    // A long line is coloured only where it is visible: a horizontal scroll (the caret moved
+    // along it, or the scroll bar) colours again.
+    connect(editor_, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+        if (updated & 0x8 /* SC_UPDATE_H_SCROLL */)
+            ColorVisibleRange();
+    });
     editor_->installEventFilter(this);
     editor_->viewport()->installEventFilter(this);
 }
