@@ -3,6 +3,7 @@
 #include <QChar>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "NameRegistry.h"
@@ -244,6 +245,27 @@ std::vector<ColorSpan> HighlightUtf8(const ISyntaxHighlighter& highlighter, std:
     return spans;
 }
 
+namespace {
+
+// The searches over the bytes before a window, which may be megabytes: the C library's, which
+// read many bytes at a time.
+qsizetype LastOf(std::string_view bytes, char c)
+{
+    const void* found = bytes.empty() ? nullptr : memrchr(bytes.data(), c, bytes.size());
+    return found ? qsizetype(static_cast<const char*>(found) - bytes.data()) : -1;
+}
+
+size_t CountOf(std::string_view bytes, char c)
+{
+    size_t count = 0;
+    for (const char *p = bytes.data(), *end = p + bytes.size();
+         p < end && (p = static_cast<const char*>(std::memchr(p, c, size_t(end - p)))) != nullptr; ++p)
+        ++count;
+    return count;
+}
+
+} // namespace
+
 WindowSpans HighlightLineWindow(const ISyntaxHighlighter& highlighter, std::string_view lineBytes,
                                 qsizetype windowStart, qsizetype margin, qsizetype rangeStart)
 {
@@ -252,8 +274,8 @@ WindowSpans HighlightLineWindow(const ISyntaxHighlighter& highlighter, std::stri
     margin = std::max<qsizetype>(margin, 0);
     const std::string_view before = lineBytes.substr(0, size_t(windowStart));
     // A "<" starts a tag outside any string: from the last one, the line reads as from its start.
-    const size_t open = before.rfind('<');
-    const qsizetype tagStart = open == std::string_view::npos ? 0 : qsizetype(open);
+    const qsizetype open = LastOf(before, '<');
+    const qsizetype tagStart = open < 0 ? 0 : open;
     WindowSpans out;
     auto tokenizeFrom = [&](qsizetype from) {
         out.styledFrom = rangeStart + from;
@@ -264,9 +286,9 @@ WindowSpans HighlightLineWindow(const ISyntaxHighlighter& highlighter, std::stri
         return out;
     }
     const std::string_view sinceTag = before.substr(size_t(tagStart));
-    const size_t lastQuoteAt = sinceTag.rfind('"');
-    const qsizetype lastQuote = lastQuoteAt == std::string_view::npos ? -1 : tagStart + qsizetype(lastQuoteAt);
-    const bool inString = std::count(sinceTag.begin(), sinceTag.end(), '"') % 2 != 0;
+    const qsizetype lastQuoteAt = LastOf(sinceTag, '"');
+    const qsizetype lastQuote = lastQuoteAt < 0 ? -1 : tagStart + lastQuoteAt;
+    const bool inString = CountOf(sinceTag, '"') % 2 != 0;
     if (inString) {
         if (windowStart - lastQuote <= margin) {
             tokenizeFrom(lastQuote);
