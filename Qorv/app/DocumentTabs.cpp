@@ -342,7 +342,6 @@ void DocumentTabs::ShowTabMenu(const QPoint& pos)
     if (QAction* chosen = menu.exec(tabBar()->mapToGlobal(pos))) {
         const int id = chosen->data().toInt();
         RunGuarded([this, id] { HandleCommand(id); });
-        emit stateChanged();
     }
 }
 

@@ -307,7 +307,6 @@ void DocumentViewList::ShowContextMenu(const QPoint& globalPos)
         else
             HandleCommand(id);
     });
-    emit changed();
 }
 
 void DocumentViewList::InsertTagFromChooser(const QPoint& globalPos)
