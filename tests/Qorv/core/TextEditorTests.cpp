@@ -378,6 +378,19 @@ TEST(TextEditorFind, ReplaceAllInOnePassReplacesWhatReplacingOneByOneReplaces)
         {"a character of two units", "😀a😀😀", 0, "😀", "b", 0},
         {"from a selection after multi-byte text", "€€a€a", 3, "a", "bb", 0},
         {"bytes that are not UTF-8 between matches stay", "a\xFF" "b\xC3" "a\xE2\x82", 0, "a", "xy", 0},
+        // Patterns of ASCII characters in matching case (or without letters) are searched in
+        // the bytes themselves; their whole words are decided by the characters around them.
+        {"a pattern without letters", "<a><b\xFF<", 0, "<", "[", 0},
+        {"matching case next to multi-byte letters", "\xC3\xA9" "ab ab \xF0\x9F\x98\x80" "ab\xFF", 0, "ab", "c",
+         FR_WHOLEWORD | FR_MATCHCASE},
+        {"matching case after a broken character", "\xE2\x82" "ab \xC3" "ab", 0, "ab", "", FR_WHOLEWORD | FR_MATCHCASE},
+        {"matching case: a replacement ends in a letter", "-a--a-", 0, "-a-", "x", FR_WHOLEWORD | FR_MATCHCASE},
+        {"matching case: an empty replacement", "-a-a", 0, "-a", "", FR_WHOLEWORD | FR_MATCHCASE},
+        {"matching case from a selection after a letter", "xab ab", 1, "ab", "c", FR_WHOLEWORD | FR_MATCHCASE},
+        {"matching case, overlapping", "aaaaa", 0, "aa", "b", FR_MATCHCASE},
+        // Other characters fold to ASCII letters ("K" is the Kelvin sign, "ſ" a long s): without
+        // matching case they match.
+        {"letters that fold to ASCII ones", "\xE2\x84\xAA \xC5\xBF k s", 0, "k", "x", 0},
     };
     for (const Case& c : cases) {
         const QString text = QString::fromUtf8(c.text);
