@@ -13,8 +13,8 @@
 
 #include <algorithm>
 
-#include "CommandGuard.h"
 #include "Catalogue.h"
+#include "CommandGuard.h"
 #include "CommandTable.h"
 #include "Dialogs.h"
 #include "Document.h"

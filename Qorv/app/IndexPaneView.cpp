@@ -8,8 +8,8 @@
 #include <QProgressDialog>
 #include <QTreeView>
 
-#include "CommandGuard.h"
 #include "Catalogue.h"
+#include "CommandGuard.h"
 #include "DocumentViews.h"
 #include "Progress.h"
 #include "Prompts.h"

@@ -8,8 +8,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "CommandGuard.h"
 #include "Catalogue.h"
+#include "CommandGuard.h"
 #include "CommandTable.h"
 #include "Dialogs.h"
 #include "EditorUtils.h"

@@ -9,8 +9,8 @@
 
 #include <exception>
 
-#include "CommandGuard.h"
 #include "Catalogue.h"
+#include "CommandGuard.h"
 #include "Dialogs.h"
 #include "EditorUtils.h"
 #include "FileCommands.h"
