@@ -7,7 +7,7 @@
 // the text time the keystroke with the colouring of the visible lines, and the index pane's
 // trees are timed beside the converter's reader of the same XML.
 //
-// Keys typed in the longest line, and Replace All over the script movie's XML.
+// Keys typed in a line of 16 MB (the media movie), and Replace All over the script movie's XML.
 //
 // Then, without windows, the editor core's conversions of the script movie beside the
 // converter's: XML pieces, joined and wide text, XML read back into a document, saves and loads.
@@ -274,8 +274,9 @@ void ReportLongLineKeys(qorv::app::DocumentViewText& view)
     editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(at));
     editor->viewport()->repaint();
     QApplication::processEvents();
+    // Fewer keys than elsewhere: the text component lays out the whole line after every change.
     std::vector<double> keys;
-    for (int i = 0; i < 41; ++i) {
+    for (int i = 0; i < 11; ++i) {
         const auto start = Clock::now();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
         QApplication::sendEvent(editor, &press);
@@ -288,6 +289,16 @@ void ReportLongLineKeys(qorv::app::DocumentViewText& view)
     std::sort(keys.begin(), keys.end());
     std::printf("  typed key, long line (line %ld, %.1f MB)  median %.2f ms, slowest %.2f ms\n", line + 1,
                 double(longLine.size()) / 1e6, keys[keys.size() / 2], keys.back());
+    // The colouring's own part of a key: what is visible coloured again, there.
+    std::vector<double> colourings;
+    for (int i = 0; i < 21; ++i) {
+        const auto start = Clock::now();
+        view.EditorView()->Colouring().ColorVisibleRange();
+        colourings.push_back(Seconds(start) * 1000);
+    }
+    std::sort(colourings.begin(), colourings.end());
+    std::printf("  colouring, long line  median %.2f ms, slowest %.2f ms\n", colourings[colourings.size() / 2],
+                colourings.back());
     while (editor->CanUndoEdit())
         editor->undo();
 }
@@ -402,9 +413,10 @@ void Report(const qorvbench::Movie& movie, const QString& dir, bool replaceAll)
         ReportTypedKeys(*text);
         while (editor->CanUndoEdit())
             editor->undo();
-        ReportLongLineKeys(*text);
         if (replaceAll)
             ReportReplaceAll(*text, textSeconds);
+        else
+            ReportLongLineKeys(*text);
         ReportIndexPane(*text);
         delete text;
         QApplication::processEvents();
