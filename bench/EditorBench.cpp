@@ -7,6 +7,8 @@
 // the text time the keystroke with the colouring of the visible lines, and the index pane's
 // trees are timed beside the converter's reader of the same XML.
 //
+// Keys typed in a line of 16 MB (the media movie), and Replace All over the script movie's XML.
+//
 // Then, without windows, the editor core's conversions of the script movie beside the
 // converter's: XML pieces, joined and wide text, XML read back into a document, saves and loads.
 //
@@ -252,7 +254,78 @@ int ConverterOnce(const char* path)
     return 0;
 }
 
-void Report(const qorvbench::Movie& movie, const QString& dir)
+// Keys typed in the middle of a line of 16 MB: a binary payload's base64 on one line, as an XML
+// file made elsewhere may hold it (the converter breaks its base64 into short lines), put in the
+// middle of the text. What the colouring costs when a line is far longer than what is visible.
+void ReportLongLineKeys(qorv::app::DocumentViewText& view)
+{
+    qorv::app::XmlTextEditor* editor = view.Editor();
+    const long lines = editor->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
+    const long line = lines / 2;
+    std::string payload(size_t(12) << 20, '\0');
+    for (size_t i = 0; i < payload.size(); ++i)
+        payload[i] = char((i * 2654435761u) >> 13);
+    const QByteArray base64 = QByteArray(payload.data(), qsizetype(payload.size())).toBase64();
+    const std::string longLine = "<DefineBinaryData CharacterId=\"1\"><Data>" + base64.toStdString() +
+                                 "</Data></DefineBinaryData>\n";
+    const long lineStart = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    editor->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(lineStart), longLine.c_str());
+    const long at = lineStart + long(longLine.size() / 2);
+    editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(at));
+    editor->viewport()->repaint();
+    QApplication::processEvents();
+    // Fewer keys than elsewhere: the text component lays out the whole line after every change.
+    std::vector<double> keys;
+    for (int i = 0; i < 11; ++i) {
+        const auto start = Clock::now();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QApplication::sendEvent(editor, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QApplication::sendEvent(editor, &release);
+        editor->viewport()->repaint();
+        QApplication::processEvents();
+        keys.push_back(Seconds(start) * 1000);
+    }
+    std::sort(keys.begin(), keys.end());
+    std::printf("  typed key, long line (line %ld, %.1f MB)  median %.2f ms, slowest %.2f ms\n", line + 1,
+                double(longLine.size()) / 1e6, keys[keys.size() / 2], keys.back());
+    // The colouring's own part of a key: what is visible coloured again, there.
+    std::vector<double> colourings;
+    for (int i = 0; i < 21; ++i) {
+        const auto start = Clock::now();
+        view.EditorView()->Colouring().ColorVisibleRange();
+        colourings.push_back(Seconds(start) * 1000);
+    }
+    std::sort(colourings.begin(), colourings.end());
+    std::printf("  colouring, long line  median %.2f ms, slowest %.2f ms\n", colourings[colourings.size() / 2],
+                colourings.back());
+    while (editor->CanUndoEdit())
+        editor->undo();
+}
+
+// Replace All of a one-byte text that every line holds ("<"), from the start of the text, as
+// the replace dialog asks for it; then undone.
+void ReportReplaceAll(qorv::app::DocumentViewText& view, double viewReadySeconds)
+{
+    qorv::app::XmlTextEditor* editor = view.Editor();
+    qorv::app::TextEditorView* tools = view.EditorView();
+    editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0UL);
+    QApplication::processEvents();
+    qorv::FindReplaceRecord record;
+    qorv::StoreReplaceCommand(record, qorv::FR_REPLACEALL, u"<", u"[", false, false);
+    int count = 0;
+    const Step step = Measure([&] {
+        count = qorv::ReplaceAll(tools->Control(), record);
+        editor->viewport()->repaint();
+        QApplication::processEvents();
+    });
+    std::printf("  replace all  %.3f s  (%d replacements) = %.2f x the XML view ready\n", step.seconds, count,
+                step.seconds / viewReadySeconds);
+    while (editor->CanUndoEdit())
+        editor->undo();
+}
+
+void Report(const qorvbench::Movie& movie, const QString& dir, bool replaceAll)
 {
     const QString path = dir + QStringLiteral("/movie.swf");
     std::ofstream(path.toStdString(), std::ios::binary)
@@ -340,6 +413,10 @@ void Report(const qorvbench::Movie& movie, const QString& dir)
         ReportTypedKeys(*text);
         while (editor->CanUndoEdit())
             editor->undo();
+        if (replaceAll)
+            ReportReplaceAll(*text, textSeconds);
+        else
+            ReportLongLineKeys(*text);
         ReportIndexPane(*text);
         delete text;
         QApplication::processEvents();
@@ -453,8 +530,8 @@ int main(int argc, char** argv)
     const qorvbench::Workloads work = qorvbench::LoadWorkloads(corpus);
     std::printf("machine: %ld cores; corpus: %zu movies\n", sysconf(_SC_NPROCESSORS_ONLN), work.corpus.size());
     QTemporaryDir dir;
-    Report(work.media, dir.path());
-    Report(work.scripts, dir.path());
+    Report(work.media, dir.path(), false);
+    Report(work.scripts, dir.path(), true);
     ReportCore(work.scripts, dir.path());
     qorv::SetWorkRunner(nullptr);
     return 0;

@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <QTabBar>
 
+#include "CommandGuard.h"
 #include "CommandTable.h"
 #include "Document.h"
 #include "DocumentViews.h"
@@ -338,8 +339,10 @@ void DocumentTabs::ShowTabMenu(const QPoint& pos)
         action->setObjectName(CommandObjectName(id));
         action->setData(id);
     }
-    if (QAction* chosen = menu.exec(tabBar()->mapToGlobal(pos)))
-        HandleCommand(chosen->data().toInt());
+    if (QAction* chosen = menu.exec(tabBar()->mapToGlobal(pos))) {
+        const int id = chosen->data().toInt();
+        RunGuarded([this, id] { HandleCommand(id); });
+    }
 }
 
 } // namespace qorv::app

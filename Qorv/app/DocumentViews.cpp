@@ -16,6 +16,7 @@
 
 #include "Appearance.h"
 #include "Catalogue.h"
+#include "CommandGuard.h"
 #include "CommandTable.h"
 #include "Dialogs.h"
 #include "Document.h"
@@ -158,7 +159,7 @@ DocumentViewList::DocumentViewList(std::shared_ptr<Document> document, QWidget* 
     // The tag editor: an edit it put into the document is a step of the list's undo history,
     // so the page is marked, Save writes it and Undo takes it back.
     connect(this, &DocumentViewList::tagActivated, this, [this](int row) {
-        EditSingleTag(this, document_, row, controller_.get());
+        RunGuarded([this, row] { EditSingleTag(this, document_, row, controller_.get()); });
         table_->viewport()->update();
         emit changed();
     });
@@ -351,10 +352,13 @@ void DocumentViewList::ShowContextMenu(const QPoint& globalPos)
     QAction* chosen = menu.exec(globalPos);
     if (!chosen)
         return;
-    if (chosen->data().toInt() == kCmdInsertTag)
-        InsertTagFromChooser(globalPos);
-    else
-        HandleCommand(chosen->data().toInt());
+    const int id = chosen->data().toInt();
+    RunGuarded([this, id, globalPos] {
+        if (id == kCmdInsertTag)
+            InsertTagFromChooser(globalPos);
+        else
+            HandleCommand(id);
+    });
 }
 
 void DocumentViewList::InsertTagFromChooser(const QPoint& globalPos)

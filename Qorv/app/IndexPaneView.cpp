@@ -9,6 +9,7 @@
 #include <QTreeView>
 
 #include "Catalogue.h"
+#include "CommandGuard.h"
 #include "DocumentViews.h"
 #include "Progress.h"
 #include "Prompts.h"
@@ -199,6 +200,8 @@ bool DocumentIndexesView::Build(DocumentView* view)
     auto* textView = qobject_cast<DocumentViewText*>(view);
     if (!textView || !pane_.Find(view))
         return false;
+    if (!textView->IsLoaded())
+        return true; // its text did not come (which was said): nothing to index
     QPointer<DocumentViewText> guard(textView);
     IndexBuildOutcome outcome = BuildBehindDialog(TextOf(*textView->Editor()));
     IndexTreePair* pair = guard ? pane_.Find(view) : nullptr;
@@ -234,7 +237,7 @@ void DocumentIndexesView::ShowContextMenu(const QPoint& globalPos)
     rebuild->setObjectName(QStringLiteral("command%1").arg(kCmdRebuildTree));
     rebuild->setData(int(kCmdRebuildTree));
     if (menu.exec(globalPos) == rebuild)
-        RebuildTree();
+        RunGuarded([this] { RebuildTree(); });
 }
 
 } // namespace qorv::app

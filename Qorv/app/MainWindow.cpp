@@ -20,6 +20,7 @@
 
 #include "Appearance.h"
 #include "Catalogue.h"
+#include "CommandGuard.h"
 #include "CommandTable.h"
 #include "Dialogs.h"
 #include "DocumentTabs.h"
@@ -223,23 +224,32 @@ void MainWindow::OpenStartFile()
 
 void MainWindow::RunCommand(int id)
 {
+    bool refresh = true;
+    // A failed command still refreshes the state: what it did before it failed shows.
+    if (RunGuarded([this, id, &refresh] { refresh = RunCommandUnguarded(id); }) && !refresh)
+        return;
+    UpdateState();
+}
+
+bool MainWindow::RunCommandUnguarded(int id)
+{
     switch (id) {
     case kCmdHelpUpdate:
         QDesktopServices::openUrl(QUrl(UiResources::Instance()->GetString(kStrUpdatePageAddress)));
-        return;
+        return false;
     case kCmdHelpHomePage:
         QDesktopServices::openUrl(QUrl(UiResources::Instance()->GetString(kStrHomePageAddress)));
-        return;
+        return false;
     case kCmdAbout: {
         AboutDialog about(this);
         about.exec();
-        return;
+        return false;
     }
-    case kCmdExit: close(); return;
+    case kCmdExit: close(); return false;
     default: break;
     }
     tabs_->HandleCommand(id);
-    UpdateState();
+    return true;
 }
 
 void MainWindow::UpdateState()
@@ -319,7 +329,7 @@ void MainWindow::dropEvent(QDropEvent* event)
     if (paths.isEmpty())
         return;
     event->acceptProposedAction();
-    OpenDroppedFiles(paths);
+    RunGuarded([this, &paths] { OpenDroppedFiles(paths); });
 }
 
 } // namespace qorv::app

@@ -50,6 +50,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The command itself; true when the window's state is to be refreshed after it.
+    bool RunCommandUnguarded(int id);
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();

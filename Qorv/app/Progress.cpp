@@ -79,9 +79,12 @@ std::exception_ptr ProgressSession::RunWorker(const WorkFunction& work)
     QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
     gRunningWorkers.fetch_add(1, std::memory_order_acq_rel);
     timer_.start();
-    thread->start();
-    if (!thread->isFinished())
+    if (!StartWorkerThread(*thread)) {
+        // Nothing will end: the work did not start, which the caller reports as a failure.
+        failure = std::make_exception_ptr(WorkerStartError());
+    } else if (!thread->isFinished()) {
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
     thread->wait();
     timer_.stop();
     gRunningWorkers.fetch_sub(1, std::memory_order_acq_rel);

@@ -12,6 +12,7 @@
 
 #include "Appearance.h"
 #include "Catalogue.h"
+#include "CommandGuard.h"
 #include "CommandTable.h"
 #include "Dialogs.h"
 #include "EditorUtils.h"
@@ -182,16 +183,18 @@ void SingleTagEditorDialog::UpdateToolBar()
 
 void SingleTagEditorDialog::RunCommand(int id)
 {
-    switch (id) {
-    case 1: accept(); break;
-    case 2: reject(); break;
-    case kCmdCheckXml: CheckText(true); break;
-    case kCmdPlay: Play(); break;
-    case kCmdInsertTagTemplate: view_->InsertTemplate(kTemplateTag); break;
-    case kCmdInsertStructTemplate: view_->InsertTemplate(kTemplateStruct); break;
-    case kCmdInsertActionTemplate: view_->InsertTemplate(kTemplateAction); break;
-    default: view_->HandleCommand(id); break;
-    }
+    RunGuarded([this, id] {
+        switch (id) {
+        case 1: accept(); break;
+        case 2: reject(); break;
+        case kCmdCheckXml: CheckText(true); break;
+        case kCmdPlay: Play(); break;
+        case kCmdInsertTagTemplate: view_->InsertTemplate(kTemplateTag); break;
+        case kCmdInsertStructTemplate: view_->InsertTemplate(kTemplateStruct); break;
+        case kCmdInsertActionTemplate: view_->InsertTemplate(kTemplateAction); break;
+        default: view_->HandleCommand(id); break;
+        }
+    });
     UpdateToolBar();
 }
 
@@ -220,9 +223,17 @@ bool SingleTagEditorDialog::CheckText(bool showSuccess)
 
 bool SingleTagEditorDialog::Play()
 {
-    if (!CheckText(false) || !ApplyText())
+    if (!CheckText(false))
         return false;
-    return PlayDocument(*document_);
+    const SwfTagWrapper before = *wrapper_;
+    if (!ApplyText())
+        return false;
+    try {
+        return PlayDocument(*document_);
+    } catch (...) {
+        *wrapper_ = before; // a play that fails leaves the document as it was
+        throw;
+    }
 }
 
 void SingleTagEditorDialog::accept()
@@ -236,8 +247,10 @@ void SingleTagEditorDialog::accept()
         return;
     }
     // A text that passes the check but reads as no tag keeps the dialog open.
-    if (CheckText(false) && ApplyText())
-        QDialog::accept();
+    RunGuarded([this] {
+        if (CheckText(false) && ApplyText())
+            QDialog::accept();
+    });
 }
 
 void SingleTagEditorDialog::reject()

@@ -8,6 +8,8 @@
 
 #include <QObject>
 
+#include <vector>
+
 #include "SyntaxHighlighter.h"
 #include "TextEditor.h"
 
@@ -24,6 +26,7 @@ public:
     // The first position of the top line on the screen to the end of the bottom one (a line
     // only partly shown counts).
     TextRange VisibleRange() const;
+    // Never throws: a failure (no memory for a long text's colours) is shown once, later.
     void ColorVisibleRange();
     // Colours [start, end) (byte positions, each at a character's start) on its own.
     void ColorRange(qsizetype start, qsizetype end);
@@ -38,11 +41,17 @@ protected:
 
 private:
     void SetUpStyles();
+    void ColorVisibleLines();
+    // A line too long to colour whole: only a window around what is visible of it.
+    void ColorLongLine(qsizetype lineStart, qsizetype lineEnd);
+    // Styles [start, end) from spans in the same positions (uncovered bytes: the base colour).
+    void ApplySpans(qsizetype start, qsizetype end, const std::vector<ColorSpan>& spans);
 
     XmlTextEditor* editor_;
     QObject* viewport_; // kept: the editor cannot be asked for it while it is being destroyed
     SwfSyntaxHighlighter highlighter_;
     long long colorings_ = 0;
+    bool failed_ = false; // the last colouring failed and said so
 };
 
 } // namespace qorv::app

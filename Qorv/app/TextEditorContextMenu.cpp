@@ -1,5 +1,6 @@
 #include "TextEditorContextMenu.h"
 
+#include "CommandGuard.h"
 #include "CommandTable.h"
 #include "TextEditor.h"
 #include "TextEditorView.h"
@@ -58,7 +59,7 @@ void TextEditorContextMenu::Show(const QPoint& globalPos)
 {
     QAction* chosen = exec(globalPos);
     if (chosen && view_)
-        view_->HandleCommand(chosen->data().toInt(), globalPos);
+        RunGuarded([this, chosen, globalPos] { view_->HandleCommand(chosen->data().toInt(), globalPos); });
 }
 
 } // namespace qorv::app

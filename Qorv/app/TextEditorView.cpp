@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "Catalogue.h"
+#include "CommandGuard.h"
 #include "Dialogs.h"
 #include "EditorUtils.h"
 #include "FileCommands.h"
@@ -99,6 +100,41 @@ void ScintillaTextControl::ReplaceSelection(QStringView text)
 {
     const QByteArray bytes = text.toUtf8();
     editor_.SendScintilla(QsciScintillaBase::SCI_REPLACESEL, bytes.constData());
+}
+
+std::vector<TextRange> ScintillaTextControl::FindAllForReplace(qsizetype from, QStringView what, uint32_t flags,
+                                                               QStringView replacement) const
+{
+    return ReplaceAllMatchesInUtf8(*this, from, what, flags, replacement);
+}
+
+void ScintillaTextControl::ReplaceRanges(const std::vector<TextRange>& ranges, QStringView text)
+{
+    if (ranges.empty())
+        return;
+    // One replacement of the stretch from the first match to the end of the last, with the
+    // bytes between the matches copied as they are.
+    const qsizetype first = ranges.front().start;
+    const qsizetype last = ranges.back().end;
+    std::string old;
+    Read(first, last, old);
+    const QByteArray with = text.toUtf8();
+    std::string replaced;
+    qsizetype kept = last - first;
+    for (const TextRange& range : ranges)
+        kept -= range.end - range.start;
+    replaced.reserve(size_t(kept) + ranges.size() * size_t(with.size()));
+    qsizetype at = first;
+    for (const TextRange& range : ranges) {
+        replaced.append(old, size_t(at - first), size_t(range.start - at));
+        replaced.append(with.constData(), size_t(with.size()));
+        at = range.end;
+    }
+    editor_.SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART, U(first));
+    editor_.SendScintilla(QsciScintillaBase::SCI_SETTARGETEND, U(last));
+    editor_.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, U(qsizetype(replaced.size())), replaced.data());
+    const unsigned long caret = U(first + qsizetype(replaced.size()));
+    editor_.SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION, caret);
 }
 
 void ScintillaTextControl::Read(qsizetype start, qsizetype end, std::string& bytes) const
@@ -206,8 +242,7 @@ void TextEditorView::OnFindReplaceRequest()
 {
     const bool replaceAll = (record_.flags & (FR_DIALOGTERM | FR_FINDNEXT | FR_REPLACE)) == 0 &&
                             (record_.flags & FR_REPLACEALL) != 0;
-    // A text that cannot change is not replaced in: a replacement that does not happen would
-    // be found again and again.
+    // A text that cannot change is not replaced in.
     if (replaceAll && editor_->isReadOnly()) {
         Beep();
         return;
@@ -215,7 +250,8 @@ void TextEditorView::OnFindReplaceRequest()
     std::optional<OverrideCursor> wait;
     if (replaceAll)
         wait.emplace();
-    if (!HandleFindReplaceRequest(*control_, record_))
+    bool done = true;
+    if (RunGuarded([this, &done] { done = HandleFindReplaceRequest(*control_, record_); }) && !done)
         Beep();
 }
 
@@ -384,7 +420,7 @@ bool TextEditorView::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (key->matches(QKeySequence::Paste)) {
-            Paste();
+            RunGuarded([this] { Paste(); });
             return true;
         }
         break;

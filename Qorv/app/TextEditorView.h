@@ -41,6 +41,9 @@ public:
     void ScrollLines(int lines) override;
     std::optional<TextRange> FindText(qsizetype from, qsizetype to, QStringView what, uint32_t flags) const override;
     void ReplaceSelection(QStringView text) override;
+    std::vector<TextRange> FindAllForReplace(qsizetype from, QStringView what, uint32_t flags,
+                                             QStringView replacement) const override;
+    void ReplaceRanges(const std::vector<TextRange>& ranges, QStringView text) override;
     QString Text(qsizetype start, qsizetype end) const override;
     void BeginUndoAction() override;
     void EndUndoAction() override;

@@ -24,9 +24,11 @@ void SwfTagWrapper::UpdateTexts()
 {
     if (!elementName_.isEmpty())
         return;
-    QString xml, error;
-    if (tag_ && TryTagToXmlText(*tag_, xml, &error)) {
-        ParseElementText(xml, elementName_, attributeText_);
+    // Only the start tag of the tag's XML is read: a tag of megabytes shows as fast as any.
+    std::string xml;
+    QString error;
+    if (tag_ && TryTagToXmlUtf8(*tag_, xml, &error)) {
+        ParseRowTexts(xml, elementName_, attributeText_);
         textError_ = false;
         if (!elementName_.isEmpty())
             return;

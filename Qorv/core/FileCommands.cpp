@@ -117,7 +117,14 @@ bool PlayDocument(Document& document)
         return false;
     }
     const DocumentHeader header = document.header;
-    if (!PlayMovie(document.path, moviePath, header.width, header.height)) {
+    bool played = false;
+    try {
+        played = PlayMovie(document.path, moviePath, header.width, header.height);
+    } catch (...) {
+        QFile::remove(moviePath); // the failure goes on to the command; the movie does not stay
+        throw;
+    }
+    if (!played) {
         QFile::remove(moviePath);
         ShowMessage(QString(), kMessageCannotPlay);
         return false;

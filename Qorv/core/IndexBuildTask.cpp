@@ -6,6 +6,8 @@
 #include <exception>
 #include <new>
 
+#include "Workers.h"
+
 
 namespace qorv {
 
@@ -24,6 +26,10 @@ IndexBuildOutcome BuildIndexes(QByteArray utf8Text, const IndexParseOptions& opt
     } catch (const std::exception& e) {
         outcome = IndexBuildOutcome();
         outcome.failure = QString::fromUtf8(e.what());
+    } catch (...) {
+        // Nothing may leave a worker's function: the program would end.
+        outcome = IndexBuildOutcome();
+        outcome.failure = QStringLiteral("The index cannot be built.");
     }
     return outcome;
 }
@@ -34,7 +40,14 @@ IndexBuildTask::IndexBuildTask(QByteArray utf8Text, QObject* parent) : QObject(p
         outcome_ = BuildIndexes(std::move(text));
     }));
     connect(thread_.get(), &QThread::finished, this, &IndexBuildTask::finished, Qt::QueuedConnection);
-    thread_->start();
+    if (!StartWorkerThread(*thread_)) {
+        // No worker: the task is over at once, with the failure as its outcome, and whoever
+        // waits for `finished` still hears it.
+        startFailed_ = true;
+        outcome_ = IndexBuildOutcome();
+        outcome_.failure = QString::fromUtf8(WorkerStartError().what());
+        QMetaObject::invokeMethod(this, &IndexBuildTask::finished, Qt::QueuedConnection);
+    }
 }
 
 IndexBuildTask::~IndexBuildTask()
@@ -42,10 +55,12 @@ IndexBuildTask::~IndexBuildTask()
     thread_->wait();
 }
 
-bool IndexBuildTask::IsFinished() const { return thread_->isFinished(); }
+bool IndexBuildTask::IsFinished() const { return startFailed_ || thread_->isFinished(); }
 
 bool IndexBuildTask::Wait(int milliseconds)
 {
+    if (startFailed_)
+        return true;
     return thread_->wait(milliseconds < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(milliseconds));
 }
 

@@ -27,7 +27,8 @@ IndexBuildOutcome BuildIndexes(QByteArray utf8Text, const IndexParseOptions& opt
 class IndexBuildTask final : public QObject {
     Q_OBJECT
 public:
-    // Starts the worker at once.
+    // Starts the worker at once. When no thread can be started, the task is finished at once
+    // with that failure as its outcome (and `finished` still comes).
     explicit IndexBuildTask(QByteArray utf8Text, QObject* parent = nullptr);
     // Waits for the worker.
     ~IndexBuildTask() override;
@@ -44,6 +45,7 @@ signals:
 
 private:
     std::unique_ptr<QThread> thread_;
+    bool startFailed_ = false; // the worker never ran: the outcome is the failure
     IndexBuildOutcome outcome_;
 };
 

@@ -1,6 +1,7 @@
 #include "Prompts.h"
 
 #include <atomic>
+#include <new>
 
 #include "Catalogue.h"
 #include "Strings.h"
@@ -51,6 +52,33 @@ void ShowMessage(const QString& extra, unsigned kind)
 {
     const MessageText message = GetMessageText(extra, kind);
     UserPrompts().Prompt(PromptKind::Warning, message.text, message.caption);
+}
+
+MessageText UnexpectedFailureText(std::exception_ptr failure)
+{
+    MessageText message = GetMessageText(QString(), 0);
+    QString description;
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+    } catch (const std::bad_alloc&) {
+        description = QStringLiteral("There is not enough memory.");
+    } catch (const std::exception& e) {
+        description = QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    if (!description.isEmpty())
+        message.text += u'\n' + UiResources::Instance()->Strings().Get(kStrErrorDescriptionLabel) + description;
+    return message;
+}
+
+void ShowUnexpectedFailure(std::exception_ptr failure) noexcept
+{
+    try {
+        const MessageText message = UnexpectedFailureText(failure);
+        UserPrompts().Prompt(PromptKind::Warning, message.text, message.caption);
+    } catch (...) {
+    }
 }
 
 } // namespace qorv

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <exception>
+
 namespace qorv {
 
 enum class PromptKind { Warning, Information, Question };
@@ -45,5 +47,11 @@ struct MessageText {
 MessageText GetMessageText(const QString& extra, unsigned kind);
 // Shows the message of the kind as a warning.
 void ShowMessage(const QString& extra, unsigned kind);
+
+// What a command failed with, as a message: the unexpected-error text with the failure's
+// description after it (a lack of memory says so; a standard exception gives its text).
+MessageText UnexpectedFailureText(std::exception_ptr failure);
+// Shows it as a warning. Never throws: a failure to show it is dropped.
+void ShowUnexpectedFailure(std::exception_ptr failure) noexcept;
 
 } // namespace qorv

@@ -174,6 +174,25 @@ bool TryTagToXmlText(const SwfTag& tag, QString& text, QString* error)
     return false;
 }
 
+bool TryTagToXmlUtf8(const SwfTag& tag, std::string& text, QString* error)
+{
+    try {
+        text.clear();
+        Swf2XmlContext ctx;
+        WriteTagXml(text, tag, 0, ctx);
+        return true;
+    } catch (const std::exception& e) {
+        text.clear();
+        if (error)
+            *error = QString::fromUtf8(e.what());
+    } catch (...) {
+        text.clear();
+        if (error)
+            error->clear();
+    }
+    return false;
+}
+
 void ActionToXmlText(const SwfAction& action, QString& text)
 {
     text.clear();

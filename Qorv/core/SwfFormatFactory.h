@@ -79,6 +79,9 @@ bool GetStructTemplate(QString& text, const StructTemplateFactory& factory, int 
 void TagToXmlText(const libswf::SwfTag& tag, QString& text);
 // The same, false (text empty, the reason in error when given) instead of throwing.
 bool TryTagToXmlText(const libswf::SwfTag& tag, QString& text, QString* error = nullptr);
+// The same as UTF-8 as the writer makes it (a leading line break may remain), false (text
+// empty, the reason in error when given) when it cannot be written.
+bool TryTagToXmlUtf8(const libswf::SwfTag& tag, std::string& text, QString* error = nullptr);
 // The XML of one action at depth 0, as TagToXmlText.
 void ActionToXmlText(const libswf::SwfAction& action, QString& text);
 // The tag of the text's root element; empty when the text is not well-formed XML (the

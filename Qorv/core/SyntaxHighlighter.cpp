@@ -2,6 +2,10 @@
 
 #include <QChar>
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+
 #include "NameRegistry.h"
 #include "TextCodecs.h"
 
@@ -129,6 +133,39 @@ std::vector<ColorSpan> SwfSyntaxHighlighter::Highlight(QStringView rangeText, qs
     return spans;
 }
 
+namespace {
+
+// Decodes the character at bytes[i]: gives its code point (U+FFFD for a byte that does not
+// start a valid sequence) and how many bytes it takes.
+size_t DecodeUtf8Char(const unsigned char* p, size_t n, size_t i, char32_t& c)
+{
+    auto continuation = [&](size_t k) { return k < n && (p[k] & 0xC0) == 0x80; };
+    const unsigned char b = p[i];
+    c = 0xFFFD;
+    if (b < 0x80) {
+        c = b;
+    } else if (b >= 0xC2 && b <= 0xDF && continuation(i + 1)) {
+        c = char32_t(b & 0x1F) << 6 | (p[i + 1] & 0x3F);
+        return 2;
+    } else if (b >= 0xE0 && b <= 0xEF && continuation(i + 1) && continuation(i + 2)) {
+        const char32_t v = char32_t(b & 0x0F) << 12 | char32_t(p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F);
+        if (v >= 0x800 && (v < 0xD800 || v > 0xDFFF)) {
+            c = v;
+            return 3;
+        }
+    } else if (b >= 0xF0 && b <= 0xF4 && continuation(i + 1) && continuation(i + 2) && continuation(i + 3)) {
+        const char32_t v = char32_t(b & 0x07) << 18 | char32_t(p[i + 1] & 0x3F) << 12 |
+                           char32_t(p[i + 2] & 0x3F) << 6 | (p[i + 3] & 0x3F);
+        if (v >= 0x10000 && v <= 0x10FFFF) {
+            c = v;
+            return 4;
+        }
+    }
+    return 1;
+}
+
+} // namespace
+
 Utf16WithOffsets DecodeUtf8WithOffsets(std::string_view bytes)
 {
     Utf16WithOffsets out;
@@ -136,30 +173,9 @@ Utf16WithOffsets DecodeUtf8WithOffsets(std::string_view bytes)
     out.offsets.reserve(bytes.size() + 1);
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t n = bytes.size();
-    auto continuation = [&](size_t i) { return i < n && (p[i] & 0xC0) == 0x80; };
     for (size_t i = 0; i < n;) {
-        const unsigned char b = p[i];
-        char32_t c = 0xFFFD;
-        size_t length = 1;
-        if (b < 0x80) {
-            c = b;
-        } else if (b >= 0xC2 && b <= 0xDF && continuation(i + 1)) {
-            c = char32_t(b & 0x1F) << 6 | (p[i + 1] & 0x3F);
-            length = 2;
-        } else if (b >= 0xE0 && b <= 0xEF && continuation(i + 1) && continuation(i + 2)) {
-            const char32_t v = char32_t(b & 0x0F) << 12 | char32_t(p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F);
-            if (v >= 0x800 && (v < 0xD800 || v > 0xDFFF)) {
-                c = v;
-                length = 3;
-            }
-        } else if (b >= 0xF0 && b <= 0xF4 && continuation(i + 1) && continuation(i + 2) && continuation(i + 3)) {
-            const char32_t v = char32_t(b & 0x07) << 18 | char32_t(p[i + 1] & 0x3F) << 12 |
-                               char32_t(p[i + 2] & 0x3F) << 6 | (p[i + 3] & 0x3F);
-            if (v >= 0x10000 && v <= 0x10FFFF) {
-                c = v;
-                length = 4;
-            }
-        }
+        char32_t c;
+        const size_t length = DecodeUtf8Char(p, n, i, c);
         if (c >= 0x10000) {
             out.text.push_back(char16_t(0xD800 + ((c - 0x10000) >> 10)));
             out.text.push_back(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
@@ -175,6 +191,45 @@ Utf16WithOffsets DecodeUtf8WithOffsets(std::string_view bytes)
     return out;
 }
 
+std::u16string DecodeUtf8(std::string_view bytes)
+{
+    std::u16string text;
+    text.reserve(bytes.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    for (size_t i = 0; i < n;) {
+        char32_t c;
+        i += DecodeUtf8Char(p, n, i, c);
+        if (c >= 0x10000) {
+            text.push_back(char16_t(0xD800 + ((c - 0x10000) >> 10)));
+            text.push_back(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        } else {
+            text.push_back(char16_t(c));
+        }
+    }
+    return text;
+}
+
+void UnitsToUtf8Offsets(std::string_view bytes, std::vector<qsizetype>& positions)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    size_t i = 0;
+    qsizetype unit = 0;
+    for (qsizetype& position : positions) {
+        while (unit < position && i < n) {
+            char32_t c;
+            const size_t length = DecodeUtf8Char(p, n, i, c);
+            const qsizetype units = c >= 0x10000 ? 2 : 1;
+            if (unit + units > position)
+                break; // inside a character of two units: it starts at its first byte
+            unit += units;
+            i += length;
+        }
+        position = qsizetype(i);
+    }
+}
+
 std::vector<ColorSpan> HighlightUtf8(const ISyntaxHighlighter& highlighter, std::string_view rangeBytes,
                                      qsizetype rangeStart)
 {
@@ -188,6 +243,78 @@ std::vector<ColorSpan> HighlightUtf8(const ISyntaxHighlighter& highlighter, std:
         span.length = end - begin;
     }
     return spans;
+}
+
+namespace {
+
+// The searches over the bytes before a window, which may be megabytes: the C library's, which
+// read many bytes at a time.
+qsizetype LastOf(std::string_view bytes, char c)
+{
+    const void* found = bytes.empty() ? nullptr : memrchr(bytes.data(), c, bytes.size());
+    return found ? qsizetype(static_cast<const char*>(found) - bytes.data()) : -1;
+}
+
+size_t CountOf(std::string_view bytes, char c)
+{
+    size_t count = 0;
+    for (const char *p = bytes.data(), *end = p + bytes.size();
+         p < end && (p = static_cast<const char*>(std::memchr(p, c, size_t(end - p)))) != nullptr; ++p)
+        ++count;
+    return count;
+}
+
+} // namespace
+
+WindowSpans HighlightLineWindow(const ISyntaxHighlighter& highlighter, std::string_view lineBytes,
+                                qsizetype windowStart, qsizetype margin, qsizetype rangeStart)
+{
+    const qsizetype size = qsizetype(lineBytes.size());
+    windowStart = std::clamp<qsizetype>(windowStart, 0, size);
+    margin = std::max<qsizetype>(margin, 0);
+    const std::string_view before = lineBytes.substr(0, size_t(windowStart));
+    // A "<" starts a tag outside any string: from the last one, the line reads as from its start.
+    const qsizetype open = LastOf(before, '<');
+    const qsizetype tagStart = open < 0 ? 0 : open;
+    WindowSpans out;
+    auto tokenizeFrom = [&](qsizetype from) {
+        out.styledFrom = rangeStart + from;
+        out.spans = HighlightUtf8(highlighter, lineBytes.substr(size_t(from)), rangeStart + from);
+    };
+    if (windowStart - tagStart <= margin) {
+        tokenizeFrom(tagStart);
+        return out;
+    }
+    const std::string_view sinceTag = before.substr(size_t(tagStart));
+    const qsizetype lastQuoteAt = LastOf(sinceTag, '"');
+    const qsizetype lastQuote = lastQuoteAt < 0 ? -1 : tagStart + lastQuoteAt;
+    const bool inString = CountOf(sinceTag, '"') % 2 != 0;
+    if (inString) {
+        if (windowStart - lastQuote <= margin) {
+            tokenizeFrom(lastQuote);
+            return out;
+        }
+        // The window starts deep inside a string: read it as a string opened just before.
+        std::string text(1, '"');
+        text.append(lineBytes.substr(size_t(windowStart)));
+        out.styledFrom = rangeStart + windowStart;
+        out.spans = HighlightUtf8(highlighter, text, rangeStart + windowStart - 1);
+        for (ColorSpan& span : out.spans) {
+            if (span.start < out.styledFrom) {
+                span.length -= out.styledFrom - span.start;
+                span.start = out.styledFrom;
+            }
+        }
+        return out;
+    }
+    // Outside strings: back to a ">" or "=" (after either, a tag name cannot follow), within the
+    // margin and after the last string.
+    const qsizetype lowest = std::max({tagStart, lastQuote + 1, windowStart - margin});
+    qsizetype from = windowStart;
+    while (from > lowest && lineBytes[size_t(from - 1)] != '>' && lineBytes[size_t(from - 1)] != '=')
+        --from;
+    tokenizeFrom(from);
+    return out;
 }
 
 } // namespace qorv

@@ -144,6 +144,21 @@ private:
 std::vector<ColorSpan> HighlightUtf8(const ISyntaxHighlighter& highlighter, std::string_view rangeBytes,
                                      qsizetype rangeStart);
 
+// The spans of a window of a long line, from the byte windowStart of the line to the end of
+// lineBytes (the line's bytes from its start; rangeStart is the line's position): what
+// colouring the whole line would give there, while only a bounded stretch is tokenized.
+// Tokenizing starts at a safe point at most `margin` bytes before the window: the line's last
+// "<" before it, the quote that opens a string holding the window's start (a string longer
+// than the margin is taken up at the window), or a ">" or "=" outside strings. The bytes
+// further back are only searched for "<" and quotes. The spans start at or after the first
+// byte they colour, which the result gives too (it is at most windowStart).
+struct WindowSpans {
+    qsizetype styledFrom = 0; // a position like rangeStart
+    std::vector<ColorSpan> spans;
+};
+WindowSpans HighlightLineWindow(const ISyntaxHighlighter& highlighter, std::string_view lineBytes,
+                                qsizetype windowStart, qsizetype margin, qsizetype rangeStart);
+
 // The UTF-16 text of UTF-8 bytes and, for each unit and for the end, the byte offset it
 // starts at (a character of two units starts both at its first byte).
 struct Utf16WithOffsets {
@@ -151,5 +166,10 @@ struct Utf16WithOffsets {
     std::vector<qsizetype> offsets; // text.size() + 1 entries
 };
 Utf16WithOffsets DecodeUtf8WithOffsets(std::string_view bytes);
+// The same UTF-16 text without the offsets.
+std::u16string DecodeUtf8(std::string_view bytes);
+// Unit positions of DecodeUtf8(bytes), ascending, turned into the byte offsets they start at
+// (the offsets DecodeUtf8WithOffsets gives them), in one walk over the bytes.
+void UnitsToUtf8Offsets(std::string_view bytes, std::vector<qsizetype>& positions);
 
 } // namespace qorv

@@ -58,6 +58,40 @@ std::optional<TextRange> FindInText(QStringView text, qsizetype from, qsizetype 
     return std::nullopt;
 }
 
+std::vector<TextRange> ReplaceAllMatches(QStringView text, qsizetype from, QStringView what, uint32_t flags,
+                                         QStringView replacement)
+{
+    std::vector<TextRange> matches;
+    const qsizetype size = text.size();
+    const qsizetype length = what.size();
+    if (length == 0)
+        return matches;
+    const Qt::CaseSensitivity cs = (flags & FR_MATCHCASE) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const bool wholeWord = (flags & FR_WHOLEWORD) != 0;
+    qsizetype resume = -1;          // just after the last replacement
+    std::optional<QChar> leftThere; // the unit before `resume` in the replaced text
+    for (qsizetype p = std::clamp<qsizetype>(from, 0, size); (p = text.indexOf(what, p, cs)) >= 0;) {
+        if (wholeWord) {
+            const std::optional<QChar> left =
+                p == resume ? leftThere : (p > 0 ? std::optional<QChar>(text[p - 1]) : std::nullopt);
+            const bool leftOk = !left || !IsWordCharacter(*left);
+            const bool rightOk = p + length == size || !IsWordCharacter(text[p + length]);
+            if (!leftOk || !rightOk) {
+                ++p;
+                continue;
+            }
+        }
+        matches.push_back(TextRange{p, p + length});
+        if (!replacement.isEmpty())
+            leftThere = replacement.back();
+        else if (p != resume)
+            leftThere = p > 0 ? std::optional<QChar>(text[p - 1]) : std::nullopt;
+        resume = p + length;
+        p = resume;
+    }
+    return matches;
+}
+
 // ---- Record, histories, dialogs --------------------------------------------------------------
 
 void AddToHistory(QStringList& history, const QString& text)
@@ -182,26 +216,19 @@ int ReplaceAll(ITextEditorControl& control, const FindReplaceRecord& record)
 {
     if (record.findText.isEmpty())
         return 0;
-    // Always toward the end: searching back from just after a replacement could find the
-    // replacement itself again.
+    // Always toward the end: the replace dialog always asks for that.
     const uint32_t flags = record.flags | FR_DOWN;
-    std::optional<TextRange> match = control.FindText(control.Selection().start, -1, record.findText, flags);
-    if (!match)
+    const std::vector<TextRange> matches =
+        control.FindAllForReplace(control.Selection().start, record.findText, flags, record.replaceText);
+    if (matches.empty())
         return 0;
-    control.SetSelection(match->start, match->end);
-    int count = 0;
     {
+        // Redrawing and the undo step are closed again whatever happens to the replacement.
         const BulkChange change(control);
-        while (match) {
-            control.ReplaceSelection(record.replaceText);
-            ++count;
-            match = control.FindText(control.Selection().start, -1, record.findText, flags);
-            if (match)
-                control.SetSelection(match->start, match->end);
-        }
+        control.ReplaceRanges(matches, record.replaceText);
     }
     control.ColorVisibleRange();
-    return count;
+    return int(std::min<size_t>(matches.size(), size_t(std::numeric_limits<int>::max())));
 }
 
 bool HandleFindReplaceRequest(ITextEditorControl& control, const FindReplaceRecord& record)

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace qorv {
 
@@ -67,6 +68,13 @@ public:
                                               uint32_t flags) const = 0;
     // Replaces the selection as one undoable step; the caret ends just after the new text.
     virtual void ReplaceSelection(QStringView text) = 0;
+    // The matches Replace All replaces from `from` to the end, found in one pass over the text
+    // (ReplaceAllMatches below is the reference), ascending and not overlapping.
+    virtual std::vector<TextRange> FindAllForReplace(qsizetype from, QStringView what, uint32_t flags,
+                                                     QStringView replacement) const = 0;
+    // Replaces each of the ranges (ascending, not overlapping) with the text as one change;
+    // what lies between them stays exactly as it is. The caret ends just after the last one.
+    virtual void ReplaceRanges(const std::vector<TextRange>& ranges, QStringView text) = 0;
     // The text of [start, end).
     virtual QString Text(qsizetype start, qsizetype end) const = 0;
     // Everything replaced between the two is undone as one step.
@@ -82,6 +90,13 @@ public:
 // Without FR_MATCHCASE letters match in either case; with FR_WHOLEWORD a match must not have
 // a letter, digit or underscore just before or after it. An empty pattern never matches.
 std::optional<TextRange> FindInText(QStringView text, qsizetype from, qsizetype to, QStringView what, uint32_t flags);
+
+// What replacing one match after another from `from` to the end would replace, found in one
+// pass: each search starts just after the previous replacement, and a whole word's left
+// neighbour there is the one of the text as already replaced (the replacement's last unit, or
+// for an empty replacement what came before the match). FR_DOWN is implied.
+std::vector<TextRange> ReplaceAllMatches(QStringView text, qsizetype from, QStringView what, uint32_t flags,
+                                         QStringView replacement);
 
 // ---- Find and replace record, histories and dialogs ------------------------------------------
 
@@ -136,8 +151,8 @@ FindNextResult FindNext(ITextEditorControl& control, const FindReplaceRecord& re
 bool ReplaceOne(ITextEditorControl& control, const FindReplaceRecord& record);
 
 // Replaces every match from the selection's start to the end of the text, as one undo step
-// with redrawing off. Gives the number of replacements: 0 when there was none, and always
-// for an empty find text.
+// with redrawing off, in one pass over the text. Gives the number of replacements: 0 when
+// there was none, and always for an empty find text.
 int ReplaceAll(ITextEditorControl& control, const FindReplaceRecord& record);
 
 // A dialog's request (the record's flags) carried out. False when the view should beep:

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "TextEditor.h"
 
@@ -28,5 +29,10 @@ public:
 // stretchBytes is how much is decoded at a time (at least a few times the pattern's size).
 std::optional<TextRange> FindInUtf8(const IUtf8TextSource& source, qsizetype from, qsizetype to, QStringView what,
                                     uint32_t flags, qsizetype stretchBytes = qsizetype(256) << 10);
+
+// ReplaceAllMatches over the source from the byte offset `from` to its end, in byte offsets:
+// the text is read and decoded once.
+std::vector<TextRange> ReplaceAllMatchesInUtf8(const IUtf8TextSource& source, qsizetype from, QStringView what,
+                                               uint32_t flags, QStringView replacement);
 
 } // namespace qorv

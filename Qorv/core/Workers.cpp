@@ -1,5 +1,9 @@
 #include "Workers.h"
 
+#include <QThread>
+
+#include <mutex>
+
 #include "Catalogue.h"
 #include "Exceptions.h"
 #include "Prompts.h"
@@ -23,6 +27,8 @@ public:
 };
 
 DirectRunner gDirectRunner;
+std::mutex gStartMutex;
+std::function<bool(QThread&)> gStartForTests;
 std::atomic<IWorkRunner*> gRunner{nullptr};
 
 void ShowWarning(int textId, int captionId, const QString& extra = QString())
@@ -66,6 +72,26 @@ QString PathAndReason(const FileException& error)
 }
 
 } // namespace
+
+bool StartWorkerThread(QThread& thread)
+{
+    std::function<bool(QThread&)> start;
+    {
+        std::lock_guard<std::mutex> lock(gStartMutex);
+        start = gStartForTests;
+    }
+    if (start)
+        return start(thread);
+    thread.start();
+    // A thread the system refused is neither running nor finished.
+    return thread.isRunning() || thread.isFinished();
+}
+
+void SetWorkerThreadStartForTests(std::function<bool(QThread&)> start)
+{
+    std::lock_guard<std::mutex> lock(gStartMutex);
+    gStartForTests = std::move(start);
+}
 
 void AtomicProgress::OnProgress(double fraction)
 {

@@ -8,11 +8,15 @@
 
 #include <QString>
 
+#include <stdexcept>
+
 #include <atomic>
 #include <exception>
 #include <functional>
 
 #include "Swf2Xml.h"
+
+class QThread;
 
 namespace qorv {
 
@@ -42,6 +46,18 @@ public:
 IWorkRunner& WorkRunner();
 // Installs a runner (not owned; null puts the default back).
 void SetWorkRunner(IWorkRunner* runner);
+
+// Starts a worker thread: true when it runs (or has already ended); false when the system gave
+// no thread, which then never runs its function. Whoever waits for the worker must not wait
+// then: nothing will end.
+bool StartWorkerThread(QThread& thread);
+// Tests make the start fail through this: the function replaces the start (empty: the real one).
+void SetWorkerThreadStartForTests(std::function<bool(QThread&)> start);
+// What a worker that could not be started reports as its failure.
+class WorkerStartError : public std::runtime_error {
+public:
+    WorkerStartError() : std::runtime_error("A worker thread cannot be started.") {}
+};
 
 // The captions of the progress dialogs.
 QString LoadingCaption();

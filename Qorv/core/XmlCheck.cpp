@@ -74,4 +74,65 @@ void ParseElementText(QStringView text, QString& name, QString& attributes)
     attributes = QString::fromStdString(pairs);
 }
 
+void ParseRowTexts(std::string_view utf8, QString& name, QString& attributes)
+{
+    name.clear();
+    attributes.clear();
+    const size_t open = utf8.find('<');
+    if (open == std::string_view::npos || open + 1 >= utf8.size() || utf8[open + 1] == '?' || utf8[open + 1] == '!')
+        return;
+    // The start tag ends at the first ">" outside a quoted value.
+    char quote = 0;
+    size_t close = std::string_view::npos;
+    for (size_t i = open + 1; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            close = i;
+            break;
+        }
+    }
+    if (close == std::string_view::npos)
+        return;
+    // The start tag alone, as an empty element.
+    std::vector<char> element(utf8.begin() + std::ptrdiff_t(open), utf8.begin() + std::ptrdiff_t(close));
+    if (!element.empty() && element.back() == '/')
+        element.pop_back();
+    for (const char c : {'/', '>', '\0'})
+        element.push_back(c);
+    rapidxml::xml_document<char> document;
+    XmlErrorInfo error;
+    if (!xml2swf::ParseXmlText(document, element.data(), error))
+        return;
+    const xml2swf::XmlNode* node = document.first_node();
+    if (!node)
+        return;
+    const std::string_view nodeName = xml2swf::NameOf(*node);
+    std::string pairs;
+    constexpr size_t kEnough = size_t(kMaxRowAttributeText) * 3 + 3; // bytes that surely hold the kept units
+    xml2swf::ForEachAttribute(*node, [&](std::string_view attributeName, const xml2swf::XmlAttribute& a) {
+        if (pairs.size() > kEnough)
+            return;
+        if (!pairs.empty())
+            pairs += ' ';
+        pairs.append(attributeName);
+        pairs += "=\"";
+        pairs.append(xml2swf::ValueOf(a).substr(0, kEnough));
+        pairs += '"';
+    });
+    name = QString::fromUtf8(nodeName.data(), qsizetype(nodeName.size()));
+    attributes = QString::fromUtf8(pairs.data(), qsizetype(std::min(pairs.size(), kEnough + 1)));
+    if (attributes.size() > kMaxRowAttributeText) {
+        qsizetype keep = kMaxRowAttributeText;
+        if (attributes[keep - 1].isHighSurrogate())
+            --keep;
+        attributes.truncate(keep);
+        attributes += QStringLiteral("...");
+    }
+}
+
 } // namespace qorv

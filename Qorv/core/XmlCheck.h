@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <string_view>
+
 #include "Xml2Swf.h"
 
 namespace qorv {
@@ -31,5 +33,12 @@ bool CheckXmlTextUtf8(char* text, XmlErrorInfo& error);
 // the parser gives it, entities replaced), joined by single blanks. Both empty when the text
 // is not well-formed XML or has no element.
 void ParseElementText(QStringView text, QString& name, QString& attributes);
+
+// The tag list's row texts from the UTF-8 XML the writer made of one tag: as ParseElementText,
+// but only the first element's start tag is read (the rest, a payload of megabytes perhaps, is
+// not parsed), and an attribute text longer than kMaxRowAttributeText units is cut there and
+// ends in "...".
+constexpr qsizetype kMaxRowAttributeText = 4096;
+void ParseRowTexts(std::string_view utf8, QString& name, QString& attributes);
 
 } // namespace qorv

@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <new>
 #include <stdexcept>
 
 #include "CommandTable.h"
@@ -39,6 +40,9 @@
 #include "EditorUtils.h"
 #include "FileDialogs.h"
 #include "FileCommands.h"
+#include "IndexPaneView.h"
+#include "Progress.h"
+#include "Workers.h"
 #include "MainWindow.h"
 #include "Player.h"
 #include "Progress.h"
@@ -55,6 +59,8 @@ public:
     QStringList GetOpenFileNames(const QString&, const QString&) override
     {
         ++opened;
+        if (failOpen)
+            failOpen();
         return openAnswer;
     }
     QString GetSaveFileName(const QString&, const QString& initialName, const QString&, const QString&) override
@@ -66,6 +72,14 @@ public:
     QStringList saveAnswers;
     QStringList saveInitialNames;
     int opened = 0;
+    std::function<void()> failOpen; // throws, when set
+};
+
+// A clipboard whose reading fails as a full memory does.
+class ThrowingClipboard : public IClipboard {
+public:
+    void SetText(const QString&) override { throw std::bad_alloc(); }
+    bool GetText(QString&) override { throw std::bad_alloc(); }
 };
 
 // Runs the action once the next modal dialog is up (polled, with a time-out).
@@ -887,6 +901,115 @@ private slots:
         }
         for (const CommandInfo& info : Commands())
             QVERIFY(window_->findChild<QAction*>(CommandObjectName(info.id)));
+    }
+
+    // A worker thread the system does not give: each progress dialog closes, the failure is
+    // shown, the document stays as it was, and the window goes on working.
+    void aWorkerThatCannotStartClosesItsDialogAndIsReported()
+    {
+        QtWorkRunner runner;
+        SetWorkRunner(&runner);
+        Start(WriteDocument(Path(QStringLiteral("start.xml")), 2));
+        const QString other = WriteDocument(Path(QStringLiteral("other.xml")), 3);
+        QTimer watchdog; // a dialog that waited for ever would hang the test
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, [] { qFatal("a progress dialog waits for a worker that never started"); });
+        watchdog.start(60000);
+        auto noProgressDialogShows = [] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (widget->objectName() == QLatin1String("progressDialog") && widget->isVisible())
+                    return false;
+            return true;
+        };
+        if (TextView())
+            Run(kCmdShowList);
+        QVERIFY(ListView());
+        auto failStarts = [](bool fail) {
+            SetWorkerThreadStartForTests(fail ? std::function<bool(QThread&)>([](QThread&) { return false; }) : nullptr);
+        };
+
+        failStarts(true);
+        dialogs_->openAnswer = {other};
+        Run(kCmdOpen); // loading a file
+        QCOMPARE(Tabs()->count(), 1);
+        QCOMPARE(prompts_->shown.size(), size_t(1));
+        QVERIFY(noProgressDialogShows());
+        Run(kCmdShowXml); // the document's text for the view
+        QCOMPARE(prompts_->shown.size(), size_t(2));
+        QVERIFY(noProgressDialogShows());
+        QCOMPARE(Tabs()->ActiveView()->GetDocument()->tags.size(), size_t(2));
+
+        failStarts(false);
+        Run(kCmdShowList);
+        Run(kCmdShowXml);
+        QVERIFY(TextView());
+        QString text = TextView()->Editor()->text();
+        text.replace(QStringLiteral("Name=\"l1\""), QStringLiteral("Name=\"changed\""));
+        TypeText(TextView()->Editor(), text);
+        failStarts(true);
+        Run(kCmdShowList); // the edited text into the document
+        QCOMPARE(prompts_->shown.size(), size_t(3));
+        QVERIFY(noProgressDialogShows());
+        QVERIFY(TextView()); // no switch, and the document as it was
+        QCOMPARE(Tabs()->ActiveView()->GetDocument()->tags.size(), size_t(2));
+        QVERIFY(TextView()->Editor()->text().contains(QStringLiteral("Name=\"changed\"")));
+
+        // The index trees of a text view, built on a worker of their own.
+        window_->IndexPane()->ShowFor(TextView());
+        QVERIFY(window_->IndexPane()->Build(TextView()));
+        QCOMPARE(prompts_->shown.size(), size_t(4));
+        QVERIFY(noProgressDialogShows());
+        failStarts(false);
+
+        // Workers start again as they should.
+        Run(kCmdOpen);
+        QCOMPARE(Tabs()->count(), 2);
+        QCOMPARE(prompts_->shown.size(), size_t(4));
+        watchdog.stop();
+        SetWorkRunner(nullptr);
+    }
+
+    // A command that throws ends as a message; the document stays as it was and the window
+    // goes on working. Through the menu's action, as a user runs it.
+    void aCommandThatThrowsIsShownAndChangesNothing()
+    {
+        Start(WriteDocument(Path(QStringLiteral("throw.xml")), 3));
+        if (TextView())
+            Run(kCmdShowList);
+        QVERIFY(ListView());
+        const std::shared_ptr<Document> document = ListView()->GetDocument();
+        const TagWrappers tagsBefore = document->tags;
+        ListView()->Table()->selectRow(0);
+
+        ThrowingClipboard clipboard;
+        SetClipboard(&clipboard);
+        window_->Action(kCmdPaste)->setEnabled(true);
+        window_->Action(kCmdPaste)->trigger(); // the clipboard runs out of memory
+        SetClipboard(nullptr);
+        QCOMPARE(prompts_->shown.size(), size_t(1));
+        QCOMPARE(prompts_->shown[0].kind, PromptKind::Warning);
+        QVERIFY(prompts_->shown[0].text.startsWith(QStringLiteral("An unexpected error occurred.")));
+        QVERIFY(prompts_->shown[0].text.contains(QStringLiteral("not enough memory")));
+        QVERIFY(document->tags == tagsBefore);
+        QVERIFY(!Title(0).startsWith(u'*'));
+        QVERIFY(!window_->Action(kCmdUndo)->isEnabled());
+
+        dialogs_->failOpen = [] { throw std::runtime_error("the file chooser went away"); };
+        window_->Action(kCmdOpen)->trigger();
+        dialogs_->failOpen = nullptr;
+        QCOMPARE(prompts_->shown.size(), size_t(2));
+        QVERIFY(prompts_->shown[1].text.contains(QStringLiteral("the file chooser went away")));
+        QCOMPARE(Tabs()->count(), 1);
+
+        // Still usable: copy and paste, and opening a file.
+        ListView()->Table()->selectRow(0);
+        window_->Action(kCmdCopy)->trigger();
+        window_->Action(kCmdPaste)->trigger();
+        QCOMPARE(document->tags.size(), size_t(4));
+        dialogs_->openAnswer = {WriteDocument(Path(QStringLiteral("after.xml")), 1)};
+        window_->Action(kCmdOpen)->trigger();
+        QCOMPARE(Tabs()->count(), 2);
+        QCOMPARE(prompts_->shown.size(), size_t(2));
     }
 
     void aNormalCloseEndsTheEventLoopWithStatusZero()

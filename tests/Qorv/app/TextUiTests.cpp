@@ -26,7 +26,9 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
+#include <stdexcept>
 
 #include "Catalogue.h"
 #include "CommandTable.h"
@@ -234,6 +236,43 @@ private slots:
         QTRY_COMPARE(StyleAt(editor, far), tagStyle);
         QVERIFY(w.view->Colouring().ColoringCount() > 0);
         QVERIFY(!editor->IsModifiedSinceSave()); // colouring left the save point alone
+    }
+
+    // A line of 300 KB (base64 in a quoted value): what shows of it is drawn in the string
+    // colour, though only a window around it is styled; the far parts of the line stay unstyled.
+    void aLongLineIsColouredWhereItShows()
+    {
+        const QByteArray payload(300000, 'A');
+        EditorWindow w("<Movie>\n<DefineBinaryData Data=\"" + payload + "\" CharacterId=\"1\"/>\n<ShowFrame/>\n</Movie>\n");
+        XmlTextEditor* editor = w.editor;
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        const long lineStart = LineStart(editor, 1);
+        const long middle = lineStart + 150000;
+        Sci(editor, QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(middle));
+        const int stringStyle = SyntaxColouring::StyleOfKind(kTokenString);
+        QTRY_COMPARE(StyleAt(editor, middle), stringStyle);
+        QCOMPARE(StyleAt(editor, middle - 100000), 0); // never styled
+        QCOMPARE(StyleAt(editor, middle + 100000), 0);
+
+        // What a reader sees: the visible part of the line is red, no letter is black.
+        editor->setFocus();
+        QTest::keyClick(editor, Qt::Key_B); // typed in the middle of the string
+        QCOMPARE(StyleAt(editor, middle), stringStyle);
+        QApplication::processEvents();
+        const QImage image = editor->viewport()->grab().toImage();
+        int red = 0, black = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() > c.green() + 40 && c.red() > c.blue() + 40)
+                    ++red; // ink of the string colour, blended with the background or not
+                else if (std::max({c.red(), c.green(), c.blue()}) < 100 && c.red() < c.green() + 30)
+                    ++black;
+            }
+        QVERIFY2(red > 100, qPrintable(QStringLiteral("red pixels: %1").arg(red)));
+        // The caret is the only black that may show.
+        QVERIFY2(black < 3 * editor->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL),
+                 qPrintable(QStringLiteral("black pixels: %1").arg(black)));
     }
 
     void findDialogSearchesWithItsOptionsAndKeepsItsHistory()
@@ -793,6 +832,47 @@ private slots:
         drag(QPoint(-1000, -1000));
         QTRY_COMPARE(chooser.size(), QSize(before.width() / 2, before.height() / 2));
         QCOMPARE(list->item(0)->text(), QStringLiteral("a"));
+    }
+
+    // A play that throws is shown as a message in the tag editor, which stays open and usable;
+    // the document keeps the tag it had and no movie file is left behind.
+    void tagEditorPlayThatThrowsIsShownAndChangesNothing()
+    {
+        Start(WriteDocument(Path(QStringLiteral("fails.swf")), {QStringLiteral("<FrameLabel Name=\"l0\" IsAnchor=\"false\"/>")}));
+        window_->RunCommand(kCmdShowList);
+        DocumentViewList* list = ListView();
+        std::shared_ptr<Document> document = list->GetDocument();
+        const libswf::SwfTagPtr before = document->tags[0]->GetTag();
+        QString moviePath;
+        SetPlayFunction([&](const QString&, const QString& path, int, int) -> bool {
+            moviePath = path;
+            throw std::runtime_error("the player broke");
+        });
+        bool stayedOpen = false;
+        bool checkWorks = false;
+        WhenShown(QStringLiteral("singleTagEditor"), [&](QWidget* widget) {
+            auto* dialog = static_cast<SingleTagEditorDialog*>(widget);
+            XmlTextEditor* editor = dialog->Editor();
+            Activate(editor);
+            QString text = editor->text();
+            editor->selectAll();
+            editor->replaceSelectedText(text.replace(QStringLiteral("l0"), QStringLiteral("edited")));
+            QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier); // play
+            stayedOpen = dialog->isVisible();
+            dialog->RunCommand(kCmdCheckXml); // the dialog still answers
+            checkWorks = prompts_->shown.size() == 2 && prompts_->shown[1].caption == QStringLiteral("XML is correct");
+            dialog->reject();
+        });
+        emit list->tagActivated(0);
+        SetPlayFunction(nullptr);
+        QVERIFY(stayedOpen);
+        QVERIFY(checkWorks);
+        QVERIFY(prompts_->shown.size() >= 1);
+        QVERIFY(prompts_->shown[0].text.contains(QStringLiteral("the player broke")));
+        QVERIFY(!moviePath.isEmpty());
+        QVERIFY(!QFile::exists(moviePath));
+        QCOMPARE(document->tags[0]->GetTag(), before);
+        QCOMPARE(list->Table()->model()->index(0, 1).data().toString(), QStringLiteral("Name=\"l0\" IsAnchor=\"false\""));
     }
 
     void aTagWithoutXmlIsReportedAndNotOpened()

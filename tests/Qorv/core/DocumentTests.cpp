@@ -15,8 +15,10 @@
 #include "Document.h"
 #include "FileUtils.h"
 #include "ProjectArchive.h"
+#include "SwfFormatFactory.h"
 #include "SwfTags.h"
 #include "ZipFixtures.h"
+#include "XmlCheck.h"
 
 namespace {
 
@@ -405,6 +407,32 @@ TEST(Document, SavingIntoAFolderWithoutWritePermissionLeavesTheWritableFileAsItW
         QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         EXPECT_EQ(qorvtest::ReadAll(path), "old");
     }
+}
+
+TEST(Document, TheRowOfALargeTagComesFromItsStartTag)
+{
+    // The row of a tag of 20 MB is that of the same tag with three bytes: its name and
+    // attributes, without the payload.
+    const std::vector<unsigned char> bytes(size_t(20) << 20, 0x41);
+    auto small = std::make_shared<SwfDefineBinaryData>();
+    small->characterId = 7;
+    small->Data.Assign(bytes.data(), 3, kCopy);
+    auto large = std::make_shared<SwfDefineBinaryData>();
+    large->characterId = 7;
+    large->Data.Assign(bytes.data(), uint32_t(bytes.size()), kCopy);
+    SwfTagWrapper smallRow(small), largeRow(large);
+    smallRow.UpdateTexts();
+    largeRow.UpdateTexts();
+    EXPECT_EQ(largeRow.GetElementName(), u"DefineBinaryData");
+    EXPECT_EQ(largeRow.GetElementName(), smallRow.GetElementName());
+    EXPECT_EQ(largeRow.GetAttributeText(), smallRow.GetAttributeText());
+    EXPECT_FALSE(largeRow.HasTextError());
+    // The same texts as reading the whole XML gives.
+    QString xml, name, attributes;
+    TagToXmlText(*small, xml);
+    ParseElementText(xml, name, attributes);
+    EXPECT_EQ(smallRow.GetElementName(), name);
+    EXPECT_EQ(smallRow.GetAttributeText(), attributes);
 }
 
 TEST(Document, WrapperTextsAndSetXml)

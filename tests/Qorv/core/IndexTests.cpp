@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "IndexBuildTask.h"
+#include "Workers.h"
 #include "IndexPane.h"
 #include "IndexTree.h"
 #include "IndexTreeModel.h"
@@ -424,6 +425,35 @@ TEST(IndexBuildTask, BuildsOnAWorkerAndReportsOnTheOwnersThread)
     // A task dropped while it works waits for its worker.
     auto dropped = std::make_unique<qorv::IndexBuildTask>(QByteArray::fromStdString(qorvtest::Repeat("<a/>", 100000)));
     dropped.reset();
+}
+
+TEST(IndexBuildTask, AWorkerThatCannotStartEndsTheTaskWithItsFailure)
+{
+    int argc = 1;
+    char name[] = "qorv_core_tests";
+    char* argv[] = {name, nullptr};
+    std::unique_ptr<QCoreApplication> app;
+    if (!QCoreApplication::instance())
+        app = std::make_unique<QCoreApplication>(argc, argv);
+
+    qorv::SetWorkerThreadStartForTests([](QThread&) { return false; });
+    qorv::IndexBuildTask task(QByteArray("<Movie/>"));
+    qorv::SetWorkerThreadStartForTests(nullptr);
+    // Whoever waits for the task is told, as for a worker that ended.
+    EXPECT_TRUE(task.IsFinished());
+    EXPECT_TRUE(task.Wait(0));
+    QEventLoop loop;
+    bool finished = false;
+    QObject::connect(&task, &qorv::IndexBuildTask::finished, &loop, [&] {
+        finished = true;
+        loop.quit();
+    });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_TRUE(finished);
+    const qorv::IndexBuildOutcome outcome = task.TakeOutcome();
+    EXPECT_FALSE(outcome.failure.isEmpty());
+    EXPECT_FALSE(outcome.trees.elements);
 }
 
 } // namespace

@@ -188,3 +188,57 @@ TEST(SwfSyntaxHighlighter, Utf8RangesGetTheSpansOfTheirUtf16TextInByteOffsets)
 }
 
 } // namespace
+
+namespace {
+
+// The style (token kind) of every byte of [from, to) when spans are applied in order over the
+// base kind, as the text view applies them.
+std::vector<int> KindsOf(const std::vector<ColorSpan>& spans, qsizetype from, qsizetype to)
+{
+    std::vector<int> kinds(size_t(to - from), qorv::kTokenWord);
+    for (const ColorSpan& span : spans)
+        for (qsizetype p = std::max(span.start, from); p < std::min(span.start + span.length, to); ++p)
+            kinds[size_t(p - from)] = span.kind;
+    return kinds;
+}
+
+} // namespace
+
+TEST(SyntaxHighlighter, AWindowOfALongLineIsColouredAsTheWholeLineWouldBe)
+{
+    const qorv::SwfSyntaxHighlighter highlighter(Words());
+    const std::string payload(3000, 'A');
+    constexpr qsizetype kMargin = 100;
+    struct Case {
+        const char* name;
+        std::string line;
+        qsizetype windowStart;
+    } cases[] = {
+        {"just after a tag's start: from the \"<\"", "  <DefineShape ShapeId=\"1\">" + payload, 14},
+        {"deep inside a long string", "<DefineBinaryData Data=\"" + payload + "\" Id=\"2\"/><Move/>", 2000},
+        {"inside a long string, within the margin of its quote", "<A Data=\"" + payload + "\"/>", 60},
+        {"near the end of a long string", "<DefineBinaryData Data=\"" + payload + "\" Id=\"2\"/><Move/>", 3020},
+        {"deep inside long text between tags", "<Data>" + payload + "</Data><DoAction/>", 2500},
+        {"long text after a string", "<Data x=\"1\">" + payload + "/Move \"s\"</Data>", 3010},
+        {"inside a long word that reaches a tag", "<Data>" + payload + "<Move x=\"2\"/>", 2990},
+        {"an even count of quotes before the window", "<A b=\"1\" c=\"2\" d=" + payload + "\"x\"<DoAction>", 3000},
+        {"a window at the line's start", "<DefineShape/>" + payload, 0},
+        {"multi-byte text before the window", "<A t=\"" + std::string(600, 'x') + "\xC3\xA9\xE2\x82\xAC\"" +
+                                                   payload + "<Move/>",
+         700},
+    };
+    for (const Case& c : cases) {
+        const qsizetype size = qsizetype(c.line.size());
+        const std::vector<ColorSpan> whole = qorv::HighlightUtf8(highlighter, c.line, 1000);
+        const qorv::WindowSpans window =
+            qorv::HighlightLineWindow(highlighter, c.line, c.windowStart, kMargin, 1000);
+        // Only a bounded stretch before the window is tokenized and styled.
+        EXPECT_LE(window.styledFrom, 1000 + c.windowStart) << c.name;
+        EXPECT_GE(window.styledFrom, 1000 + c.windowStart - kMargin - 1) << c.name;
+        for (const ColorSpan& span : window.spans)
+            EXPECT_GE(span.start, window.styledFrom) << c.name;
+        EXPECT_EQ(KindsOf(window.spans, window.styledFrom, 1000 + size),
+                  KindsOf(whole, window.styledFrom, 1000 + size))
+            << c.name;
+    }
+}

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TextEditor.h"
+#include "Utf8Search.h"
 #include "Xml2Swf.h"
 
 namespace {
@@ -81,6 +82,27 @@ public:
         text.replace(selection.start, selection.end - selection.start, with.toString());
         selection.start = selection.end = selection.start + with.size();
     }
+    std::vector<TextRange> FindAllForReplace(qsizetype from, QStringView what, uint32_t flags,
+                                             QStringView replacement) const override
+    {
+        return qorv::ReplaceAllMatches(text, from, what, flags, replacement);
+    }
+    void ReplaceRanges(const std::vector<TextRange>& ranges, QStringView with) override
+    {
+        if (undoDepth == 0)
+            undo.push_back(text);
+        for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
+            if (failingReplacements == 0)
+                throw std::bad_alloc();
+            --failingReplacements;
+            text.replace(range->start, range->end - range->start, with.toString());
+        }
+        const qsizetype grown = qsizetype(ranges.size()) * with.size();
+        qsizetype removed = 0;
+        for (const TextRange& range : ranges)
+            removed += range.end - range.start;
+        selection.start = selection.end = ranges.back().end + grown - removed;
+    }
     QString Text(qsizetype start, qsizetype end) const override { return text.mid(start, end - start); }
     void BeginUndoAction() override
     {
@@ -94,6 +116,85 @@ public:
 private:
     int undoDepth = 0;
 };
+
+// The text view's kind of control: positions are byte offsets in a UTF-8 text, which may hold
+// bytes that are not UTF-8. Only what finding and replacing use does anything.
+class Utf8Control final : public qorv::ITextEditorControl, public qorv::IUtf8TextSource {
+public:
+    explicit Utf8Control(std::string bytes) : bytes(std::move(bytes)) {}
+
+    std::string bytes;
+    TextRange selection;
+
+    qsizetype Length() const override { return qsizetype(bytes.size()); }
+    void Read(qsizetype start, qsizetype end, std::string& out) const override
+    {
+        out = bytes.substr(size_t(start), size_t(end - start));
+    }
+
+    qsizetype TextLength() const override { return Length(); }
+    TextRange Selection() const override { return selection; }
+    void SetSelection(qsizetype start, qsizetype end) override { selection = {start, end}; }
+    qsizetype CaretPosition() const override { return selection.end; }
+    qsizetype PositionAfter(qsizetype position) const override { return position + 1; }
+    int LineFromPosition(qsizetype) const override { return 0; }
+    qsizetype LineIndex(int line) const override { return line == 0 ? 0 : -1; }
+    int LineCount() const override { return 1; }
+    int FirstVisibleLine() const override { return 0; }
+    int LastVisibleLine() const override { return 0; }
+    void ScrollLines(int) override {}
+    std::optional<TextRange> FindText(qsizetype from, qsizetype to, QStringView what, uint32_t flags) const override
+    {
+        return qorv::FindInUtf8(*this, from, to, what, flags, 16);
+    }
+    void ReplaceSelection(QStringView with) override
+    {
+        const QByteArray utf8 = with.toUtf8();
+        bytes.replace(size_t(selection.start), size_t(selection.end - selection.start), utf8.toStdString());
+        selection.start = selection.end = selection.start + utf8.size();
+    }
+    std::vector<TextRange> FindAllForReplace(qsizetype from, QStringView what, uint32_t flags,
+                                             QStringView replacement) const override
+    {
+        return qorv::ReplaceAllMatchesInUtf8(*this, from, what, flags, replacement);
+    }
+    void ReplaceRanges(const std::vector<TextRange>& ranges, QStringView with) override
+    {
+        const std::string utf8 = with.toUtf8().toStdString();
+        qsizetype shift = 0;
+        for (const TextRange& range : ranges) {
+            bytes.replace(size_t(range.start + shift), size_t(range.end - range.start), utf8);
+            shift += qsizetype(utf8.size()) - (range.end - range.start);
+        }
+        selection.start = selection.end = ranges.back().end + shift;
+    }
+    QString Text(qsizetype start, qsizetype end) const override
+    {
+        return QString::fromStdString(bytes.substr(size_t(start), size_t(end - start)));
+    }
+    void BeginUndoAction() override {}
+    void EndUndoAction() override {}
+    void SetRedraw(bool) override {}
+    void ColorVisibleRange() override {}
+};
+
+// Replace All as it was first made: replace the match, search again from just after the
+// replacement, over and over. The one-pass Replace All must give what this gives.
+int ReplaceOneByOne(qorv::ITextEditorControl& control, const FindReplaceRecord& record)
+{
+    if (record.findText.isEmpty())
+        return 0;
+    const uint32_t flags = record.flags | qorv::FR_DOWN;
+    std::optional<TextRange> match = control.FindText(control.Selection().start, -1, record.findText, flags);
+    int count = 0;
+    while (match) {
+        control.SetSelection(match->start, match->end);
+        control.ReplaceSelection(record.replaceText);
+        ++count;
+        match = control.FindText(control.Selection().start, -1, record.findText, flags);
+    }
+    return count;
+}
 
 // Matches met by searching from `from` over and over with the flags, as (start) positions.
 std::vector<qsizetype> Walk(const QString& text, const QString& what, uint32_t flags, qsizetype from)
@@ -268,6 +369,85 @@ TEST(TextEditorFind, ReplaceAllThatFailsLeavesTheViewDrawing)
     EXPECT_EQ(view.OpenUndoActions(), 0);
     view.Undo();
     EXPECT_EQ(view.text, QStringLiteral("a-a-a"));
+}
+
+TEST(TextEditorFind, ReplaceAllInOnePassReplacesWhatReplacingOneByOneReplaces)
+{
+    using qorv::FR_MATCHCASE, qorv::FR_WHOLEWORD;
+    struct Case {
+        const char* name;
+        const char* text;   // UTF-8; may hold bytes that are not UTF-8
+        int selectionStart; // in characters of the text
+        const char* find;
+        const char* replace;
+        uint32_t flags;
+    } cases[] = {
+        {"overlapping matches: the search goes on after each one", "aaaaa", 0, "aa", "b", 0},
+        {"a shorter replacement over overlaps", "aaaa", 0, "aa", "a", 0},
+        {"a replacement holding the pattern", "abab", 0, "ab", "abab", 0},
+        {"either case", "Cat cAT caT", 0, "cat", "dog", 0},
+        {"matching case", "Cat cat CAT cat", 0, "cat", "dog", FR_MATCHCASE},
+        {"whole words", "cat catalog cat_x scat cat", 0, "cat", "dog", FR_WHOLEWORD},
+        {"whole words in matching case", "Cat cat CAT cat", 0, "cat", "dog", FR_WHOLEWORD | FR_MATCHCASE},
+        // The left neighbour of a match just after a replacement is the replacement's last
+        // character ("x"), which makes the second "-a-" no whole word any more.
+        {"whole words: a replacement ends in a letter", "-a--a-", 0, "-a-", "x", FR_WHOLEWORD},
+        // ...or, for an empty replacement, what came before the removed match.
+        {"whole words: an empty replacement", "-a-a", 0, "-a", "", FR_WHOLEWORD},
+        {"whole words: a replacement ending in a blank", "a-a-a", 0, "a", "b ", FR_WHOLEWORD},
+        {"everything removed: an empty result", "aaaa", 0, "a", "", 0},
+        {"the pattern at the start and at the end", "<x<y<", 0, "<", "[", 0},
+        {"from the selection's start on", "ab ab ab", 3, "ab", "c", 0},
+        {"a selection just after a word: not a whole word's start", "xab ab", 1, "ab", "c", FR_WHOLEWORD},
+        {"no match", "abc", 0, "z", "x", 0},
+        {"multi-byte characters in either case", "é-É-é", 0, "é", "ü😀", 0},
+        {"whole words of other scripts", "äb äbc äb", 0, "äb", "€", FR_WHOLEWORD},
+        {"a character of two units", "😀a😀😀", 0, "😀", "b", 0},
+        {"from a selection after multi-byte text", "€€a€a", 3, "a", "bb", 0},
+        {"bytes that are not UTF-8 between matches stay", "a\xFF" "b\xC3" "a\xE2\x82", 0, "a", "xy", 0},
+        // Patterns of ASCII characters in matching case (or without letters) are searched in
+        // the bytes themselves; their whole words are decided by the characters around them.
+        {"a pattern without letters", "<a><b\xFF<", 0, "<", "[", 0},
+        {"matching case next to multi-byte letters", "\xC3\xA9" "ab ab \xF0\x9F\x98\x80" "ab\xFF", 0, "ab", "c",
+         FR_WHOLEWORD | FR_MATCHCASE},
+        {"matching case after a broken character", "\xE2\x82" "ab \xC3" "ab", 0, "ab", "", FR_WHOLEWORD | FR_MATCHCASE},
+        {"matching case: a replacement ends in a letter", "-a--a-", 0, "-a-", "x", FR_WHOLEWORD | FR_MATCHCASE},
+        {"matching case: an empty replacement", "-a-a", 0, "-a", "", FR_WHOLEWORD | FR_MATCHCASE},
+        {"matching case from a selection after a letter", "xab ab", 1, "ab", "c", FR_WHOLEWORD | FR_MATCHCASE},
+        {"matching case, overlapping", "aaaaa", 0, "aa", "b", FR_MATCHCASE},
+        // Other characters fold to ASCII letters ("K" is the Kelvin sign, "ſ" a long s): without
+        // matching case they match.
+        {"letters that fold to ASCII ones", "\xE2\x84\xAA \xC5\xBF k s", 0, "k", "x", 0},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        FindReplaceRecord record;
+        record.findText = QString::fromUtf8(c.find);
+        record.replaceText = QString::fromUtf8(c.replace);
+        record.flags = qorv::FR_REPLACEALL | c.flags;
+        const qsizetype start = text.first(c.selectionStart).size();
+
+        FakeControl expected(text), actual(text);
+        expected.selection = actual.selection = {start, start};
+        const int count = ReplaceOneByOne(expected, record);
+        EXPECT_EQ(qorv::ReplaceAll(actual, record), count) << c.name;
+        EXPECT_EQ(actual.text, expected.text) << c.name;
+        if (count > 0) {
+            EXPECT_EQ(actual.selection, expected.selection) << c.name; // after the last replacement
+            EXPECT_EQ(actual.undo.size(), 1u) << c.name;
+        }
+
+        // The same over UTF-8 bytes, as the text view holds its text.
+        const qsizetype byteStart = qsizetype(QString::fromUtf8(c.text).first(c.selectionStart).toUtf8().size());
+        Utf8Control expectedBytes(c.text), actualBytes(c.text);
+        expectedBytes.selection = actualBytes.selection = {byteStart, byteStart};
+        EXPECT_EQ(ReplaceOneByOne(expectedBytes, record), count) << c.name;
+        EXPECT_EQ(qorv::ReplaceAll(actualBytes, record), count) << c.name;
+        EXPECT_EQ(actualBytes.bytes, expectedBytes.bytes) << c.name;
+        if (count > 0) {
+            EXPECT_EQ(actualBytes.selection, expectedBytes.selection) << c.name;
+        }
+    }
 }
 
 TEST(FindReplaceRecord, DialogsStoreTextsHistoriesAndFlags)

@@ -198,3 +198,37 @@ TEST(WellFormedInTheEditor, WhatXmlAllowsStillReads)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ParseRowTexts, OnlyTheStartTagIsReadAndALongAttributeTextIsCut)
+{
+    const std::string longValue(10000, 'v');
+    struct Case {
+        const char* name;
+        std::string xml;
+        const char16_t* element;
+        QString attributes;
+    } cases[] = {
+        {"the writer's leading line break", "\n<PlaceObject2 Depth=\"1\" Name=\"a &amp; b\"><Matrix/></PlaceObject2>",
+         u"PlaceObject2", QStringLiteral("Depth=\"1\" Name=\"a & b\"")},
+        {"an empty element", "<ShowFrame />", u"ShowFrame", QString()},
+        {"a \">\" inside a value", "<A t=\"x>y\" u='>'><B/></A>", u"A", QStringLiteral("t=\"x>y\" u=\">\"")},
+        {"what follows the start tag is not read", "<A n=\"1\">\xFF<<not xml", u"A", QStringLiteral("n=\"1\"")},
+        {"multi-byte text", "<A n=\"\xC3\xA9\xF0\x9F\x98\x80\"/>", u"A", QString::fromUtf8("n=\"\xC3\xA9\xF0\x9F\x98\x80\"")},
+        {"a long attribute text is cut", "<A v=\"" + longValue + "\"/>", u"A",
+         (QStringLiteral("v=\"") + QString::fromStdString(longValue)).first(qorv::kMaxRowAttributeText) + QStringLiteral("...")},
+        {"no start tag", "just text", u"", QString()},
+        {"a start tag that does not end", "<A n=\"1\"", u"", QString()},
+        {"a start tag that does not read", "<A n=1>", u"", QString()},
+        {"a declaration first", "<?xml version=\"1.0\"?><A/>", u"", QString()},
+    };
+    for (const Case& c : cases) {
+        QString name = QStringLiteral("old"), attributes = QStringLiteral("old");
+        qorv::ParseRowTexts(c.xml, name, attributes);
+        EXPECT_EQ(name, QString::fromUtf16(c.element)) << c.name;
+        EXPECT_EQ(attributes, c.attributes) << c.name;
+    }
+}
+
+} // namespace
