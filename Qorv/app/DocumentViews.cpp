@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QTableView>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -25,6 +26,7 @@
 #include "FileCommands.h"
 #include "FileUtils.h"
 #include "Progress.h"
+#include "SwfTagNames.h"
 #include "Prompts.h"
 #include "SingleTagEditor.h"
 #include "TemplateText.h"
@@ -173,6 +175,24 @@ void DocumentViewList::EditFirstSelectedRow()
     emit changed();
 }
 
+int DocumentViewList::TagNameColumnWidth() const
+{
+    // 180 pixels, or as wide as the longest tag name in the list's font needs, so that no
+    // name is cut short.
+    static const char* const kNames[] = {
+#define QORV_TAG_NAME(code, name) #name,
+        SWF_TAG_NAMES(QORV_TAG_NAME)
+#undef QORV_TAG_NAME
+    };
+    const QFontMetrics metrics(table_->font());
+    int widest = 0;
+    for (const char* name : kNames)
+        widest = std::max(widest, metrics.horizontalAdvance(QLatin1String(name)));
+    // The cell's text margins on both sides and the grid line.
+    const int margins = 2 * (table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) + 1) + 1;
+    return std::max(180, widest + margins + metrics.averageCharWidth());
+}
+
 DocumentViewList::~DocumentViewList()
 {
     model_->SetController(nullptr);
@@ -183,7 +203,7 @@ void DocumentViewList::LoadFromDocument()
     model_->SetController(nullptr);
     controller_ = std::make_unique<ListViewController>(static_cast<IListWindow&>(*this), document_);
     model_->SetController(controller_.get());
-    table_->setColumnWidth(0, 180);
+    table_->setColumnWidth(0, TagNameColumnWidth());
     table_->setColumnWidth(1, 600);
     UpdateTitle();
 }

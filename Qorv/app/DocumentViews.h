@@ -100,6 +100,7 @@ private:
     void ShowContextMenu(const QPoint& globalPos);
     void InsertTagFromChooser(const QPoint& globalPos);
     void UpdateTitle();
+    int TagNameColumnWidth() const;
 
     QLabel* title_;
     QTableView* table_;

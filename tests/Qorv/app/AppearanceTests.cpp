@@ -270,6 +270,11 @@ private slots:
         QVERIFY2(capital >= 8 && capital <= 18,
                  qPrintable(QStringLiteral("\"%1\" starts %2 px high").arg(table->model()->index(0, 0).data().toString()).arg(capital)));
 
+        // The tag name column holds the longest tag name whole.
+        const QString longest = QStringLiteral("DefineSceneAndFrameLabelData");
+        QVERIFY2(table->columnWidth(0) > QFontMetrics(table->font()).horizontalAdvance(longest) + 2 * margin,
+                 qPrintable(QString::number(table->columnWidth(0))));
+
         // The single tag editor, on the movie's second tag.
         bool checked = false;
         WhenShown(QStringLiteral("singleTagEditor"), [&checked](QWidget* widget) {
