@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace xml2swf {
@@ -107,6 +108,9 @@ private:
     const char* end_;
     size_t offset_;
     Scope* previous_;
+    // The names of the elements and attributes reported as skipped, each reported once
+    // however many readers look for it.
+    std::unordered_set<const char*> skipped_;
 };
 
 namespace detail {
