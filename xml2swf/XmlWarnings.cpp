@@ -38,7 +38,11 @@ struct Access {
     static bool FirstSkip(const char* name)
     {
         Scope* s = tScope;
-        return !s || s->skipped_.insert(name).second;
+        if (!s)
+            return true;
+        if (!s->skipped_)
+            s->skipped_ = std::make_unique<std::unordered_set<const char*>>();
+        return s->skipped_->insert(name).second;
     }
     // The offset in the document of a position in the current scope's text; false (and the
     // warning counted when a scope holds it but would not keep it) when it is not wanted.

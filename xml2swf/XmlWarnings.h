@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -110,7 +111,7 @@ private:
     Scope* previous_;
     // The names of the elements and attributes reported as skipped, each reported once
     // however many readers look for it.
-    std::unordered_set<const char*> skipped_;
+    std::unique_ptr<std::unordered_set<const char*>> skipped_; // made when first needed
 };
 
 namespace detail {
