@@ -165,15 +165,18 @@ const char* FirstBadCharacter(const char* text, const char* end, std::string& wh
 
 inline bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// Classes of bytes: those that end a name in markup, and those a value or text stops at.
-enum : uint8_t { kEndsName = 1, kStopsValue = 2 };
+// Classes of bytes: those that end an element's or an attribute's name (as the parser ends
+// them, and '<', which cannot stand in a name: "<<Movie" is refused where it stands), and
+// those a value or text stops at.
+enum : uint8_t { kEndsElementName = 1, kEndsAttributeName = 2, kStopsValue = 4 };
 
 constexpr std::array<uint8_t, 256> MakeClasses()
 {
     std::array<uint8_t, 256> classes{};
-    // '<' cannot stand in a name: "<<Movie" is refused where it stands.
-    for (unsigned char c : {' ', '\t', '\r', '\n', '/', '>', '?', '=', '<', '\0'})
-        classes[c] |= kEndsName;
+    for (unsigned char c : {' ', '\t', '\r', '\n', '/', '>', '?', '<', '\0'})
+        classes[c] |= kEndsElementName | kEndsAttributeName;
+    for (unsigned char c : {'=', '!'})
+        classes[c] |= kEndsAttributeName;
     for (unsigned char c : {'"', '\'', '<', '&'})
         classes[c] |= kStopsValue;
     return classes;
@@ -181,36 +184,19 @@ constexpr std::array<uint8_t, 256> MakeClasses()
 
 constexpr std::array<uint8_t, 256> kClasses = MakeClasses();
 
-inline bool EndsName(char c) { return (kClasses[uint8_t(c)] & kEndsName) != 0; }
 inline bool StopsValue(char c) { return (kClasses[uint8_t(c)] & kStopsValue) != 0; }
 
-// The first byte from p on that ends a name (as EndsName says), or end. Sixteen bytes are
-// looked at together while that many are left.
+// The first byte from p on that ends a name of the class, or end.
+template <uint8_t nameClass>
 inline const char* SkipName(const char* p, const char* end)
 {
-#if defined(__SSE2__)
-    // White space and NUL are the bytes below 0x21 (signed, with those of 0x80 and above,
-    // which continue a name).
-    const __m128i low = _mm_set1_epi8(0x21), slash = _mm_set1_epi8('/'), close = _mm_set1_epi8('>'),
-                  question = _mm_set1_epi8('?'), equals = _mm_set1_epi8('='), open = _mm_set1_epi8('<');
-    while (end - p >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, slash), _mm_cmpeq_epi8(v, close)),
-                                           _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, question), _mm_cmpeq_epi8(v, equals)),
-                                                        _mm_cmpeq_epi8(v, open)));
-        const __m128i blanks = _mm_andnot_si128(_mm_cmplt_epi8(v, _mm_setzero_si128()), _mm_cmplt_epi8(v, low));
-        const unsigned found = unsigned(_mm_movemask_epi8(_mm_or_si128(marks, blanks)));
-        if (found)
-            return p + __builtin_ctz(found);
-        p += 16;
-    }
-#endif
-    while (p < end && !EndsName(*p))
+    while (p < end && !(kClasses[uint8_t(*p)] & nameClass))
         ++p;
     return p;
 }
 
-// The first quote, '<' or '&' from p on, or end; as SkipName.
+// The first quote, '<' or '&' from p on, or end. Sixteen bytes are looked at together while
+// that many are left.
 inline const char* SkipValue(const char* p, const char* end)
 {
 #if defined(__SSE2__)
@@ -459,9 +445,7 @@ private:
     Outcome EndTag(const char* lt, const char*& p, Problem& problem)
     {
         const char* name = lt + 2;
-        const char* q = name;
-        while (q < limit_ && !EndsName(*q))
-            ++q;
+        const char* q = SkipName<kEndsElementName>(name, limit_);
         const std::string_view closing(name, size_t(q - name));
         while (q < limit_ && IsSpace(*q))
             ++q;
@@ -488,7 +472,7 @@ private:
     {
         const char* q = lt + 1;
         const char* name = q;
-        q = SkipName(q, limit_);
+        q = SkipName<kEndsElementName>(q, limit_);
         if (q >= limit_)
             return Cut(problem, lt);
         if (q == name) {
@@ -528,7 +512,7 @@ private:
                 return Outcome::kWellFormed;
             }
             const char* attributeName = q;
-            q = SkipName(q, limit_);
+            q = SkipName<kEndsAttributeName>(q, limit_);
             const std::string_view attribute(attributeName, size_t(q - attributeName));
             while (q < limit_ && IsSpace(*q))
                 ++q;
