@@ -368,9 +368,9 @@ inline Markup ReadMarkup(const char* start, const char* end)
         m.name = std::string_view(name, size_t(p - name));
         if (p < end && *p == '<')
             m.notWellFormed = true;
-        // The attributes' names so far, to find one given twice: those of the dialect's
-        // elements compared here (the most, of clip actions' flags, are fewer than 30), more
-        // left to the check of the whole text.
+        // The attributes' names so far, to find one given twice: as many as the dialect's
+        // elements have are compared here; an element with more is left to the check of the
+        // whole text.
         static constexpr int kCompared = 48;
         const char* seen[kCompared]; // left uninitialised: only those filled are read
         size_t seenSize[kCompared];
