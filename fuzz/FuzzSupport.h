@@ -22,6 +22,7 @@
 #include "SwfOutputStream.h"
 #include "WellFormed.h"
 #include "Xml2Swf.h"
+#include "XmlWellFormed.h"
 
 namespace fuzzsupport {
 
@@ -186,6 +187,11 @@ inline Reading ReadXml(const char* data, size_t size, bool onThreads)
 inline Reading ReadXmlBothWays(const char* data, size_t size, Threads threads = kCompareThreads)
 {
     Reading single = ReadXml(data, size, false);
+    // Only well-formed text reads: the check the editor calls refuses whatever the reader refuses
+    // for its form.
+    xml2swf::XmlErrorInfo checked;
+    if (!xml2swf::CheckWellFormedXml(data, size, checked))
+        Require(!single.ok && single.failure.empty() && !single.error.message.empty());
     if (threads == kOneThread)
         return single;
     Reading threaded = ReadXml(data, size, true);

@@ -170,6 +170,11 @@ struct Span {
 struct NestingScan {
     const char* tooDeep = nullptr; // the start tag that exceeds the limit
     bool complete = false;         // the scan went through the whole text
+    // The scan met what well-formed XML does not hold: a reference XML does not define, a '<'
+    // in a value or a name, an attribute twice, a declaration other than a comment, CDATA or
+    // a processing instruction. The text is then checked and read as one tree, which names
+    // the place.
+    bool notWellFormed = false;
     std::vector<Span> movieChildren;
 };
 
@@ -184,7 +189,7 @@ constexpr std::array<uint8_t, 256> MakeScanClasses()
     std::array<uint8_t, 256> classes{};
     for (unsigned char c : {' ', '\t', '\r', '\n'})
         classes[c] = kSpace | kEndsElementName | kEndsAttributeName;
-    for (unsigned char c : {'/', '>', '\0'})
+    for (unsigned char c : {'/', '>', '<', '\0'})
         classes[c] |= kEndsElementName | kEndsAttributeName;
     classes['?'] |= kEndsElementName;
     classes['='] |= kEndsAttributeName;
@@ -195,8 +200,9 @@ constexpr std::array<uint8_t, 256> kScanClasses = MakeScanClasses();
 
 inline bool Is(char c, uint8_t byteClass) { return (kScanClasses[uint8_t(c)] & byteClass) != 0; }
 
-// The first byte from p on that ends a name: white space, '/', '>', NUL or `last` ('?' for
-// an element name, '=' for an attribute name, as the byte classes say); end when none does.
+// The first byte from p on that ends a name: white space, '/', '>', '<', NUL or `last` ('?'
+// for an element name, '=' for an attribute name, as the byte classes say); end when none
+// does. ('<' cannot stand in a name: the markup is then not well-formed.)
 // Sixteen bytes are looked at together while that many are left.
 template <char last>
 inline const char* SkipName(const char* p, const char* end)
@@ -206,13 +212,14 @@ inline const char* SkipName(const char* p, const char* end)
 #if defined(__SSE2__)
     const __m128i space = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), cr = _mm_set1_epi8('\r'),
                   lf = _mm_set1_epi8('\n'), slash = _mm_set1_epi8('/'), close = _mm_set1_epi8('>'),
-                  nul = _mm_setzero_si128(), other = _mm_set1_epi8(last);
+                  open = _mm_set1_epi8('<'), nul = _mm_setzero_si128(), other = _mm_set1_epi8(last);
     while (end - p >= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i blank = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, tab)),
                                            _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
         const __m128i mark = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, slash), _mm_cmpeq_epi8(v, close)),
-                                          _mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, other)));
+                                          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, other)),
+                                                       _mm_cmpeq_epi8(v, open)));
         const unsigned found = unsigned(_mm_movemask_epi8(_mm_or_si128(blank, mark)));
         if (found)
             return p + __builtin_ctz(found);
@@ -240,6 +247,59 @@ inline const char* FindByte(const char* p, const char* end, char c)
     return static_cast<const char*>(std::memchr(p, c, size_t(end - p)));
 }
 
+// The first `quote`, '<' or '&' from p on, or null: where a quoted value ends, or holds
+// what must be looked at.
+inline const char* FindValueStop(const char* p, const char* end, char quote)
+{
+#if defined(__SSE2__)
+    const __m128i q = _mm_set1_epi8(quote), lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&');
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned found = unsigned(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(v, q), _mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, amp)))));
+        if (found)
+            return p + __builtin_ctz(found);
+        p += 16;
+    }
+#endif
+    for (; p < end; ++p)
+        if (*p == quote || *p == '<' || *p == '&')
+            return p;
+    return nullptr;
+}
+
+// The first '<' from p on, or null, with each '&' before it checked: `bad` is set when one
+// does not start a reference that well-formed XML allows.
+inline const char* FindTagCheckingReferences(const char* p, const char* end, bool& bad)
+{
+    for (;;) {
+#if defined(__SSE2__)
+        const __m128i lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&');
+        while (end - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const unsigned found = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, amp))));
+            if (found) {
+                p += __builtin_ctz(found);
+                goto stop;
+            }
+            p += 16;
+        }
+#endif
+        while (p < end && *p != '<' && *p != '&')
+            ++p;
+        if (p >= end)
+            return nullptr;
+#if defined(__SSE2__)
+    stop:
+#endif
+        if (*p == '<')
+            return p;
+        if (!detail::IsWellFormedReference(p, end))
+            bad = true;
+        ++p;
+    }
+}
+
 // Past the first terminator from p on, or null. The terminator's first byte is looked for
 // first: it is rare inside what the terminators end (base64 holds no ']').
 const char* SkipPast(const char* p, const char* end, std::string_view terminator)
@@ -262,6 +322,7 @@ struct Markup {
     const char* next = nullptr; // just past it; null when it is cut off or the parser refuses it
     std::string_view name;      // of a start tag
     bool empty = false;         // a start tag closed by "/>"
+    bool notWellFormed = false; // see NestingScan
 };
 
 // Reads the markup whose '<' is at start; there is at least one byte after it.
@@ -281,7 +342,9 @@ inline Markup ReadMarkup(const char* start, const char* end)
         } else if (end - p >= 8 && std::memcmp(p, "![CDATA[", 8) == 0) {
             m.next = SkipPast(p + 8, end, "]]>");
         } else if (end - p >= 9 && std::memcmp(p, "!DOCTYPE", 8) == 0 && IsXmlSpace(p[8])) {
-            // A document type: brackets may nest inside it.
+            // A document type: brackets may nest inside it. Where it stands is for the check
+            // of the whole text to say.
+            m.notWellFormed = true;
             int brackets = 0;
             for (p += 9; p < end; ++p) {
                 if (*p == '[')
@@ -294,6 +357,7 @@ inline Markup ReadMarkup(const char* start, const char* end)
             m.next = p < end ? p + 1 : nullptr;
         } else {
             // Another declaration ends at the first '>'.
+            m.notWellFormed = true;
             m.next = SkipPast(p, end, ">");
         }
     } else {
@@ -302,6 +366,16 @@ inline Markup ReadMarkup(const char* start, const char* end)
         const char* name = p;
         p = SkipName<'?'>(p, end);
         m.name = std::string_view(name, size_t(p - name));
+        if (p < end && *p == '<')
+            m.notWellFormed = true;
+        // The attributes' names so far, to find one given twice: as many as the dialect's
+        // elements have are compared here; an element with more is left to the check of the
+        // whole text.
+        static constexpr int kCompared = 48;
+        const char* seen[kCompared]; // left uninitialised: only those filled are read
+        size_t seenSize[kCompared];
+        uint64_t hashes = 0; // a bit for each name's length and last byte: most names differ there
+        int attributes = 0;
         while (p < end) {
             while (p < end && Is(*p, kSpace))
                 ++p;
@@ -319,7 +393,25 @@ inline Markup ReadMarkup(const char* start, const char* end)
                 break;
             }
             // attribute name = "value"
+            const char* attributeName = p;
             p = SkipName<'='>(p, end);
+            const std::string_view attribute(attributeName, size_t(p - attributeName));
+            if (p < end && *p == '<')
+                m.notWellFormed = true;
+            if (attributes < kCompared) {
+                const uint64_t bit = uint64_t(1)
+                                     << ((attribute.size() * 7 + (attribute.empty() ? 0 : uint8_t(attribute.back()))) & 63);
+                if (hashes & bit) {
+                    for (int i = 0; i < attributes; ++i)
+                        if (std::string_view(seen[i], seenSize[i]) == attribute)
+                            m.notWellFormed = true;
+                }
+                hashes |= bit;
+                seen[attributes] = attribute.data();
+                seenSize[attributes++] = attribute.size();
+            } else {
+                m.notWellFormed = true;
+            }
             while (p < end && Is(*p, kSpace))
                 ++p;
             if (p >= end || *p != '=')
@@ -329,7 +421,13 @@ inline Markup ReadMarkup(const char* start, const char* end)
                 ++p;
             if (p >= end || (*p != '"' && *p != '\''))
                 break;
-            const char* close = FindByte(p + 1, end, *p);
+            const char quote = *p;
+            const char* close = p + 1;
+            while ((close = FindValueStop(close, end, quote)) && *close != quote) {
+                if (*close == '<' || !detail::IsWellFormedReference(close, end))
+                    m.notWellFormed = true;
+                ++close;
+            }
             if (!close)
                 break;
             p = close + 1;
@@ -348,13 +446,14 @@ NestingScan ScanNesting(const char* text, size_t size, int maxDepth)
     int movieState = 0;
     const char* childStart = nullptr;
     while (p < end) {
-        p = FindByte(p, end, '<');
+        p = FindTagCheckingReferences(p, end, scan.notWellFormed);
         if (!p || p + 1 >= end)
             break;
         const char* start = p;
         const Markup m = ReadMarkup(start, end);
         if (!m.next)
             return scan;
+        scan.notWellFormed |= m.notWellFormed;
         p = m.next;
         if (m.kind == Markup::kEndTag) {
             if (depth > 0)
@@ -386,6 +485,7 @@ struct ChunkScan {
     const char* first = nullptr;   // where it began (the end of the text when it holds no '<')
     const char* handoff = nullptr; // the first markup at or past the stretch (the end of the text)
     bool sure = true;              // false when it met markup cut off or refused
+    bool notWellFormed = false;    // see NestingScan
     int endDepth = 0, minDepth = 0, maxDepth = 0;
     // The tags at depths within one of the lowest depth met so far: among them are all
     // those at the depths of the Movie and its children.
@@ -406,7 +506,8 @@ void ScanChunk(const char* first, const char* limit, const char* end, ChunkScan&
     chunk.handoff = end;
     int depth = 0, low = 0, high = 0;
     for (const char* p = first; p < end;) {
-        p = FindByte(p, end, '<');
+        // The text up to the markup that begins the next stretch is this one's to check.
+        p = FindTagCheckingReferences(p, end, chunk.notWellFormed);
         if (!p || p + 1 >= end)
             break;
         if (p >= limit) {
@@ -419,6 +520,7 @@ void ScanChunk(const char* first, const char* limit, const char* end, ChunkScan&
             chunk.sure = false;
             return;
         }
+        chunk.notWellFormed |= m.notWellFormed;
         p = m.next;
         if (m.kind == Markup::kEndTag) {
             low = std::min(low, --depth);
@@ -461,6 +563,7 @@ bool ScanNestingInParallel(const char* text, size_t size, int maxDepth, size_t c
         if (!chunk.sure || (k > 0 && chunks[k - 1].handoff != chunk.first) || base + chunk.minDepth < 0 ||
             base + chunk.maxDepth > maxDepth)
             return false;
+        scan.notWellFormed |= chunk.notWellFormed;
         for (const ChunkScan::Event& e : chunk.events) {
             const int depth = base + e.depth;
             if (e.kind == Markup::kEndTag) {
@@ -759,14 +862,13 @@ DocumentResult ReadWholeDocument(char* text, size_t size, Xml2SwfContext& ctx, I
 // Parses a copy of [begin, end) into the document; false when it is not well-formed.
 bool ParseCopy(rapidxml::xml_document<char>& document, std::vector<char>& copy, const char* begin, const char* end)
 {
-    XmlErrorInfo error;
-    if (!CheckWellFormedXml(begin, size_t(end - begin), error))
+    if (detail::FindCharacterNotAllowed(begin, end))
         return false;
     copy.assign(begin, end);
     copy.push_back('\0');
     document.clear();
     try {
-        document.parse<rapidxml::parse_default>(copy.data());
+        document.parse<rapidxml::parse_default | rapidxml::parse_validate_closing_tags>(copy.data());
     } catch (const rapidxml::parse_error&) {
         return false;
     }
@@ -882,13 +984,12 @@ bool ReferencesOfElementTranslate(const XmlNode& element)
 // where it stands; checked without changing the text.
 bool ChildParsesInPlace(char* begin, char* end, rapidxml::xml_document<char>& fragment)
 {
-    XmlErrorInfo error;
-    if (!CheckWellFormedXml(begin, size_t(end - begin), error))
+    if (detail::FindCharacterNotAllowed(begin, end))
         return false;
     TextEndedAt ended(end);
     fragment.clear();
     try {
-        fragment.parse<rapidxml::parse_non_destructive>(begin);
+        fragment.parse<rapidxml::parse_non_destructive | rapidxml::parse_validate_closing_tags>(begin);
     } catch (const rapidxml::parse_error&) {
         return false;
     }
@@ -1185,7 +1286,7 @@ DocumentResult ReadDocument(char* text, size_t size, Xml2SwfContext& ctx, IProgr
         error.offset = scan.tooDeep - text;
         return DocumentResult::kInvalid;
     }
-    if (scan.complete) {
+    if (scan.complete && !scan.notWellFormed) {
         bool noMovie = false;
         // The warnings of a division that does not hold are dropped with it.
         std::optional<warnings::Collector> collector;

@@ -11,9 +11,35 @@ namespace xml2swf {
 
 using namespace libswf;
 
+namespace {
+
+// A name looked for exactly and not found: each attribute, or child element, whose name is
+// that name in another case is reported as unknown, since nothing reads it (the readers that
+// take a name in any case do not look for it exactly).
+[[gnu::noinline]] void ReportOtherCaseAttributes(const XmlNode& node, std::string_view name)
+{
+    for (const XmlAttribute* a = node.first_attribute(); a; a = a->next_attribute())
+        if (EqualsIgnoreCase(NameOf(*a), name))
+            warnings::UnknownAttribute(*a, node);
+}
+
+[[gnu::noinline]] void ReportOtherCaseChildren(const XmlNode& node, std::string_view name)
+{
+    for (const XmlNode* child = node.first_node(); child; child = child->next_sibling())
+        if (child->type() == rapidxml::node_element && EqualsIgnoreCase(NameOf(*child), name))
+            warnings::UnknownElement(*child, &node);
+}
+
+} // namespace
+
 const XmlAttribute* FindAttribute(const XmlNode* node, const char* name)
 {
-    return node ? node->first_attribute(name) : nullptr;
+    if (!node)
+        return nullptr;
+    const XmlAttribute* a = node->first_attribute(name);
+    if (!a && node->first_attribute() && warnings::Wanted()) [[unlikely]]
+        ReportOtherCaseAttributes(*node, name);
+    return a;
 }
 
 const XmlNode* FindChild(const XmlNode* node, const char* name)
@@ -23,6 +49,8 @@ const XmlNode* FindChild(const XmlNode* node, const char* name)
     for (const XmlNode* child = node->first_node(); child; child = child->next_sibling())
         if (child->type() == rapidxml::node_element && NameOf(*child) == name)
             return child;
+    if (node->first_node() && warnings::Wanted()) [[unlikely]]
+        ReportOtherCaseChildren(*node, name);
     return nullptr;
 }
 

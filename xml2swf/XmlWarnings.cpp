@@ -34,6 +34,16 @@ const char* KindText(NumberKind kind)
 } // namespace
 
 struct Access {
+    // False when the name was reported as skipped before in the current scope.
+    static bool FirstSkip(const char* name)
+    {
+        Scope* s = tScope;
+        if (!s)
+            return true;
+        if (!s->skipped_)
+            s->skipped_ = std::make_unique<std::unordered_set<const char*>>();
+        return s->skipped_->insert(name).second;
+    }
     // The offset in the document of a position in the current scope's text; false (and the
     // warning counted when a scope holds it but would not keep it) when it is not wanted.
     static bool Take(const char* position, size_t& offset)
@@ -183,7 +193,7 @@ void Number(std::string_view value, NumberProblem problem, NumberKind kind, std:
 void UnknownElement(const rapidxml::xml_node<char>& element, const rapidxml::xml_node<char>* parent)
 {
     size_t offset;
-    if (!Access::Take(element.name(), offset))
+    if (!Access::FirstSkip(element.name()) || !Access::Take(element.name(), offset))
         return;
     std::string message = "unknown element <" + Quote({element.name(), element.name_size()}) + ">";
     if (parent && parent->type() == rapidxml::node_element) {
@@ -198,7 +208,7 @@ void UnknownElement(const rapidxml::xml_node<char>& element, const rapidxml::xml
 void UnknownAttribute(const rapidxml::xml_attribute<char>& attribute, const rapidxml::xml_node<char>& element)
 {
     size_t offset;
-    if (!Access::Take(attribute.name(), offset))
+    if (!Access::FirstSkip(attribute.name()) || !Access::Take(attribute.name(), offset))
         return;
     Access::Add(offset, "unknown attribute " + Quote({attribute.name(), attribute.name_size()}) + " of <" +
                             Quote({element.name(), element.name_size()}) + ">; ignored");
@@ -209,7 +219,9 @@ void Element(const rapidxml::xml_node<char>& element, std::string_view text)
     size_t offset;
     if (!Access::Take(element.name(), offset))
         return;
-    std::string message = "<" + Quote({element.name(), element.name_size()}) + "> ";
+    std::string message = "<";
+    message += Quote({element.name(), element.name_size()});
+    message += "> ";
     message += text;
     Access::Add(offset, std::move(message));
 }

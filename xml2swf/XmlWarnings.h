@@ -14,8 +14,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace xml2swf {
@@ -107,6 +109,9 @@ private:
     const char* end_;
     size_t offset_;
     Scope* previous_;
+    // The names of the elements and attributes reported as skipped, each reported once
+    // however many readers look for it.
+    std::unique_ptr<std::unordered_set<const char*>> skipped_; // made when first needed
 };
 
 namespace detail {

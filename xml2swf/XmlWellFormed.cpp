@@ -3,6 +3,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -85,6 +88,29 @@ size_t CheckSequence(const uint8_t* p, const uint8_t* end, std::string& why)
     return length;
 }
 
+#if defined(__x86_64__)
+// Past the plain ASCII text from p on (bytes from 0x20 to 0x7F, tab, line feed and carriage
+// return), thirty-two bytes at a time, on processors that have the instructions for it.
+__attribute__((target("avx2"))) const uint8_t* SkipPlainTextWide(const uint8_t* p, const uint8_t* stop)
+{
+    const __m256i limit = _mm256_set1_epi8(0x20), tab = _mm256_set1_epi8('\t'), lf = _mm256_set1_epi8('\n'),
+                  cr = _mm256_set1_epi8('\r');
+    while (stop - p >= 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i breaks =
+            _mm256_or_si256(_mm256_cmpeq_epi8(v, tab), _mm256_or_si256(_mm256_cmpeq_epi8(v, lf), _mm256_cmpeq_epi8(v, cr)));
+        // Signed, the bytes below 0x20 and those of 0x80 and above are the ones less than 0x20.
+        const unsigned odd = unsigned(_mm256_movemask_epi8(_mm256_andnot_si256(breaks, _mm256_cmpgt_epi8(limit, v))));
+        if (odd)
+            return p + __builtin_ctz(odd);
+        p += 32;
+    }
+    return p;
+}
+
+const bool kWide = __builtin_cpu_supports("avx2");
+#endif
+
 // The first byte of [text, end) where the text is not UTF-8 or holds a character XML does not
 // allow; null when there is none. Sixteen bytes of plain ASCII text are looked at together.
 const char* FirstBadCharacter(const char* text, const char* end, std::string& why)
@@ -92,16 +118,27 @@ const char* FirstBadCharacter(const char* text, const char* end, std::string& wh
     const uint8_t* p = reinterpret_cast<const uint8_t*>(text);
     const uint8_t* stop = reinterpret_cast<const uint8_t*>(end);
     while (p < stop) {
+#if defined(__x86_64__)
+        if (kWide)
+            p = SkipPlainTextWide(p, stop);
+#endif
 #if defined(__SSE2__)
         // Signed, the bytes below 0x20 and those of 0x80 and above are the ones less than 0x20.
         const __m128i limit = _mm_set1_epi8(0x20), tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n'),
                       cr = _mm_set1_epi8('\r');
+        const auto odd = [&](const uint8_t* at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            const __m128i breaks =
+                _mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+            return _mm_andnot_si128(breaks, _mm_cmplt_epi8(v, limit));
+        };
+        // Thirty-two bytes a step while nothing is found, then sixteen.
+        while (stop - p >= 32 && _mm_movemask_epi8(_mm_or_si128(odd(p), odd(p + 16))) == 0)
+            p += 32;
         while (stop - p >= 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
-            const unsigned odd = unsigned(_mm_movemask_epi8(_mm_andnot_si128(breaks, _mm_cmplt_epi8(v, limit))));
-            if (odd) {
-                p += __builtin_ctz(odd);
+            const unsigned found = unsigned(_mm_movemask_epi8(odd(p)));
+            if (found) {
+                p += __builtin_ctz(found);
                 break;
             }
             p += 16;
@@ -128,15 +165,18 @@ const char* FirstBadCharacter(const char* text, const char* end, std::string& wh
 
 inline bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// Classes of bytes: those that end a name in markup, and those a value or text stops at.
-enum : uint8_t { kEndsName = 1, kStopsValue = 2 };
+// Classes of bytes: those that end an element's or an attribute's name (as the parser ends
+// them, and '<', which cannot stand in a name: "<<Movie" is refused where it stands), and
+// those a value or text stops at.
+enum : uint8_t { kEndsElementName = 1, kEndsAttributeName = 2, kStopsValue = 4 };
 
 constexpr std::array<uint8_t, 256> MakeClasses()
 {
     std::array<uint8_t, 256> classes{};
-    // '<' cannot stand in a name: "<<Movie" is refused where it stands.
-    for (unsigned char c : {' ', '\t', '\r', '\n', '/', '>', '?', '=', '<', '\0'})
-        classes[c] |= kEndsName;
+    for (unsigned char c : {' ', '\t', '\r', '\n', '/', '>', '?', '<', '\0'})
+        classes[c] |= kEndsElementName | kEndsAttributeName;
+    for (unsigned char c : {'=', '!'})
+        classes[c] |= kEndsAttributeName;
     for (unsigned char c : {'"', '\'', '<', '&'})
         classes[c] |= kStopsValue;
     return classes;
@@ -144,8 +184,36 @@ constexpr std::array<uint8_t, 256> MakeClasses()
 
 constexpr std::array<uint8_t, 256> kClasses = MakeClasses();
 
-inline bool EndsName(char c) { return (kClasses[uint8_t(c)] & kEndsName) != 0; }
 inline bool StopsValue(char c) { return (kClasses[uint8_t(c)] & kStopsValue) != 0; }
+
+// The first byte from p on that ends a name of the class, or end.
+template <uint8_t nameClass>
+inline const char* SkipName(const char* p, const char* end)
+{
+    while (p < end && !(kClasses[uint8_t(*p)] & nameClass))
+        ++p;
+    return p;
+}
+
+// The first quote, '<' or '&' from p on, or end. Sixteen bytes are looked at together while
+// that many are left.
+inline const char* SkipValue(const char* p, const char* end)
+{
+#if defined(__SSE2__)
+    const __m128i dq = _mm_set1_epi8('"'), sq = _mm_set1_epi8('\''), lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&');
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned found = unsigned(_mm_movemask_epi8(_mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, dq), _mm_cmpeq_epi8(v, sq)), _mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, amp)))));
+        if (found)
+            return p + __builtin_ctz(found);
+        p += 16;
+    }
+#endif
+    while (p < end && !StopsValue(*p))
+        ++p;
+    return p;
+}
 
 // The first '<' or '&' from p on, or end. Sixteen bytes are looked at together while that
 // many are left.
@@ -261,7 +329,7 @@ class StructureScan {
 public:
     // limit is the end of the text, or the first bad character in it.
     StructureScan(const char* text, const char* limit, bool limitIsEnd)
-        : text_(text), limit_(limit), limitIsEnd_(limitIsEnd), open_(Scratch().open), attributes_(Scratch().attributes)
+        : text_(text), limit_(limit), limitIsEnd_(limitIsEnd), open_(Scratch().open)
     {
         open_.clear();
     }
@@ -377,9 +445,7 @@ private:
     Outcome EndTag(const char* lt, const char*& p, Problem& problem)
     {
         const char* name = lt + 2;
-        const char* q = name;
-        while (q < limit_ && !EndsName(*q))
-            ++q;
+        const char* q = SkipName<kEndsElementName>(name, limit_);
         const std::string_view closing(name, size_t(q - name));
         while (q < limit_ && IsSpace(*q))
             ++q;
@@ -406,8 +472,7 @@ private:
     {
         const char* q = lt + 1;
         const char* name = q;
-        while (q < limit_ && !EndsName(*q))
-            ++q;
+        q = SkipName<kEndsElementName>(q, limit_);
         if (q >= limit_)
             return Cut(problem, lt);
         if (q == name) {
@@ -419,7 +484,11 @@ private:
             return Outcome::kProblem;
         }
         const std::string_view elementName(name, size_t(q - name));
-        attributes_.clear();
+        // The names of the attributes so far: the first few here, all of them in a set once
+        // there are more.
+        static constexpr size_t kCompared = 16;
+        std::string_view seen[kCompared];
+        size_t attributes = 0;
         for (;;) {
             while (q < limit_ && IsSpace(*q))
                 ++q;
@@ -443,8 +512,7 @@ private:
                 return Outcome::kWellFormed;
             }
             const char* attributeName = q;
-            while (q < limit_ && !EndsName(*q))
-                ++q;
+            q = SkipName<kEndsAttributeName>(q, limit_);
             const std::string_view attribute(attributeName, size_t(q - attributeName));
             while (q < limit_ && IsSpace(*q))
                 ++q;
@@ -466,8 +534,7 @@ private:
             const char quote = *q;
             const char* close = q + 1;
             for (;; ++close) {
-                while (close < limit_ && !StopsValue(*close))
-                    ++close;
+                close = SkipValue(close, limit_);
                 if (close >= limit_)
                     return Cut(problem, lt);
                 if (*close == quote)
@@ -482,7 +549,18 @@ private:
                         return outcome;
                 }
             }
-            if (IsDuplicate(attribute)) {
+            bool repeated = false;
+            if (attributes < kCompared) {
+                for (size_t i = 0; i < attributes && !repeated; ++i)
+                    repeated = seen[i] == attribute;
+                seen[attributes] = attribute;
+                if (attributes + 1 == kCompared)
+                    manyAttributes_.assign(seen, seen + kCompared);
+            } else {
+                repeated = !manyAttributes_.Insert(attribute);
+            }
+            ++attributes;
+            if (repeated) {
                 problem = {attributeName,
                            "the attribute " + warnings::Quote(attribute) + " is given twice on <" +
                                warnings::Quote(elementName) + ">"};
@@ -500,31 +578,10 @@ private:
         return Outcome::kWellFormed;
     }
 
-    // Notes an attribute's name; true when the element already has one of that name. A few are
-    // compared directly; many go into a set, so that no element costs more than its length.
-    bool IsDuplicate(std::string_view name)
-    {
-        static constexpr size_t kCompared = 16;
-        if (attributes_.size() < kCompared) {
-            for (std::string_view seen : attributes_)
-                if (seen == name)
-                    return true;
-            attributes_.push_back(name);
-            if (attributes_.size() == kCompared) {
-                manyAttributes_.clear();
-                manyAttributes_.insert(attributes_.begin(), attributes_.end());
-            }
-            return false;
-        }
-        attributes_.push_back(name);
-        return !manyAttributes_.insert(name).second;
-    }
-
     // The lists are kept from one check to the next on each thread: a document read in parts
     // is checked part by part, most of them small.
     struct Lists {
         std::vector<OpenElement> open;
-        std::vector<std::string_view> attributes;
     };
     static Lists& Scratch()
     {
@@ -536,8 +593,20 @@ private:
     const char* limit_;
     bool limitIsEnd_;
     std::vector<OpenElement>& open_;
-    std::vector<std::string_view>& attributes_;
-    std::unordered_set<std::string_view> manyAttributes_;
+    // The names of an element's attributes once there are many of them.
+    class NameSet {
+    public:
+        void assign(const std::string_view* begin, const std::string_view* end)
+        {
+            names_.clear();
+            names_.insert(begin, end);
+        }
+        // False when the set holds the name already.
+        bool Insert(std::string_view name) { return names_.insert(name).second; }
+
+    private:
+        std::unordered_set<std::string_view> names_;
+    } manyAttributes_;
     bool rootSeen_ = false;
     bool rootClosed_ = false;
     bool doctypeSeen_ = false;
@@ -577,6 +646,18 @@ bool ParserRefuses(const char* text, size_t size, Problem& problem)
 }
 
 } // namespace
+
+const char* detail::FindCharacterNotAllowed(const char* begin, const char* end)
+{
+    std::string why;
+    return FirstBadCharacter(begin, end, why);
+}
+
+bool detail::IsWellFormedReference(const char* amp, const char* end)
+{
+    Problem problem;
+    return CheckReference(amp, end, problem) == Outcome::kWellFormed;
+}
 
 bool CheckWellFormedXml(const char* text, size_t size, XmlErrorInfo& error)
 {

@@ -39,4 +39,16 @@ bool CheckWellFormedXml(const char* text, size_t size, XmlErrorInfo& error);
 // document then holds nothing to be used.
 bool ParseWellFormedXml(rapidxml::xml_document<char>& document, char* text, size_t size, XmlErrorInfo& error);
 
+namespace detail {
+// Pieces of the check for the converter's reading of a document in parts, which finds the rest
+// on its own way through the text.
+
+// The first byte of [begin, end) where the text is not UTF-8 or holds a character XML does not
+// allow; null when there is none.
+const char* FindCharacterNotAllowed(const char* begin, const char* end);
+// Whether the '&' at amp (before end) starts a reference well-formed XML allows and the
+// parser takes.
+bool IsWellFormedReference(const char* amp, const char* end);
+} // namespace detail
+
 } // namespace xml2swf

@@ -13,6 +13,7 @@
 #include "QorvConsole.h"
 #include "SwfOutputStream.h"
 #include "TestSupport.h"
+#include "WellFormedCases.h"
 
 using namespace qorvconsole;
 using qorvtest::Bytes;
@@ -133,6 +134,37 @@ TEST(BadInput, EachFailsWithItsLineAndKeepsTheExistingOutput)
         std::filesystem::remove(input);
         std::filesystem::remove(output);
         EXPECT_EQ(files, 2u) << c.name << ": a temporary file was left behind";
+    }
+}
+
+// Text that is not well-formed XML fails as any bad XML does: the status for a failed
+// conversion, the line and the message, and nothing written. What XML allows converts.
+TEST(BadInput, XmlThatIsNotWellFormedIsRefusedWithItsLine)
+{
+    TempDir dir;
+    const std::string input = dir / "movie.xml", output = dir / "movie.swf";
+    for (const qorvtest::NotWellFormedCase& c : qorvtest::NotWellFormedCases()) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(input, std::ios::binary) << c.text;
+        std::filesystem::remove(output);
+        const char* args[] = {"QorvConsole", input.c_str()};
+        std::ostringstream out, err;
+        Console console{out, err, false};
+        EXPECT_EQ(qorvconsole::Run(2, args, console), kExitFailed);
+        EXPECT_EQ(out.str(), "");
+        const std::string printed = err.str();
+        EXPECT_EQ(printed.rfind("Invalid XML: ", 0), 0u) << printed;
+        EXPECT_NE(printed.find(c.message), std::string::npos) << printed;
+        EXPECT_NE(printed.find("(Line: " + std::to_string(c.line) + ")\n"), std::string::npos) << printed;
+        EXPECT_FALSE(std::filesystem::exists(output));
+    }
+    for (const std::string& text : qorvtest::WellFormedMovies()) {
+        std::ofstream(input, std::ios::binary) << text;
+        const char* args[] = {"QorvConsole", input.c_str()};
+        std::ostringstream out, err;
+        Console console{out, err, false};
+        EXPECT_EQ(qorvconsole::Run(2, args, console), kExitOk) << text << "\n" << err.str();
+        EXPECT_TRUE(std::filesystem::exists(output));
     }
 }
 

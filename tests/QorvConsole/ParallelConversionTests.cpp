@@ -55,7 +55,7 @@ std::string ToXml(const SwfMovieSafe& movie, TextThreads threads = TextThreads::
     return xml;
 }
 
-std::shared_ptr<SwfMovieSafe> FromXml(const std::string& xml, bool parallel)
+std::shared_ptr<SwfMovieSafe> FromXml(const std::string& xml, bool parallel, xml2swf::XmlErrorInfo* refused = nullptr)
 {
     std::vector<char> buffer(xml.begin(), xml.end());
     buffer.push_back('\0');
@@ -69,8 +69,12 @@ std::shared_ptr<SwfMovieSafe> FromXml(const std::string& xml, bool parallel)
     }
     xml2swf::XmlErrorInfo error;
     std::shared_ptr<SwfMovieSafe> movie;
-    EXPECT_TRUE(xml2swf::ConvertXmlToMovie(movie, error, ctx, buffer.data(), nullptr)) << error.message;
-    return movie;
+    const bool read = xml2swf::ConvertXmlToMovie(movie, error, ctx, buffer.data(), nullptr);
+    if (refused)
+        *refused = error;
+    else
+        EXPECT_TRUE(read) << error.message;
+    return read ? movie : nullptr;
 }
 
 // What writing gives: the status and bytes, or the exception's code and message.
@@ -242,9 +246,18 @@ TEST(ParallelConversion, EveryCorpusMovieAsOnOneThread)
             EXPECT_TRUE(ToXml(movie, TextThreads::kTagRuns) == xml);
             EXPECT_TRUE(ToXml(movie, TextThreads::kActionRuns) == xml);
         }
-        auto one = FromXml(xml, false);
-        auto many = FromXml(xml, true);
-        ASSERT_TRUE(one && many);
+        // A text the reader refuses (one whose strings hold characters that XML cannot carry)
+        // is refused the same way on several threads.
+        xml2swf::XmlErrorInfo oneError, manyError;
+        auto one = FromXml(xml, false, &oneError);
+        auto many = FromXml(xml, true, &manyError);
+        ASSERT_EQ(bool(one), bool(many));
+        if (!one) {
+            EXPECT_FALSE(oneError.message.empty());
+            EXPECT_EQ(manyError.message, oneError.message);
+            EXPECT_EQ(manyError.line, oneError.line);
+            continue;
+        }
         Written oneBytes = WriteMovie(*one, false, 0);
         Written manyBytes = WriteMovie(*many, true, 0);
         EXPECT_EQ(manyBytes.status, oneBytes.status);

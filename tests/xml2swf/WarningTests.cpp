@@ -111,6 +111,15 @@ TEST(XmlWarnings, EachValueThatDoesNotReadOrFitIsReportedOnItsLine)
         {"<DoAction><Actions/><Actions><Stop/></Actions></DoAction>", "unknown element <Actions> in <DoAction>; skipped"},
         {"<SetBackgroundColor Color=\"ff\"><Color/></SetBackgroundColor>",
          "unknown element <Color> in <SetBackgroundColor>; skipped"},
+        // A name read exactly, written in another case, is read by nobody (once however many
+        // readers look for it).
+        {"<RemoveObject2 depth=\"5\"/>", "unknown attribute depth of <RemoveObject2>; ignored"},
+        {"<PlaceObject2 Depth=\"1\"><ColorTransform mulA=\"5\" MulR=\"1\"/></PlaceObject2>",
+         "unknown attribute mulA of <ColorTransform>; ignored"},
+        {"<DefineShape4 ShapeId=\"1\"><ShapeBounds minX=\"1\"/></DefineShape4>",
+         "unknown attribute minX of <ShapeBounds>; ignored"},
+        {"<DefineBinaryData CharacterId=\"1\"><data>QUJD</data></DefineBinaryData>",
+         "unknown element <data> in <DefineBinaryData>; skipped"},
         // Base64 that stops early keeps the bytes before the stop.
         {"<DefineBinaryData CharacterId=\"1\"><Data>QUJD QU#D</Data></DefineBinaryData>",
          "base64 data of <Data> stops at \"#\"; the 4 bytes before it are read"},
@@ -179,6 +188,8 @@ TEST(XmlWarnings, TheMovieHeader)
         {"FrameRate=\"nan\"", "FrameRate=\"nan\" is not a frame rate from 0 to 256; read as 0"},
         {"IsCompressed=\"1\"", "IsCompressed=\"1\" is neither true nor false; read as false"},
         {"Compressed=\"true\"", "unknown attribute Compressed of <Movie>; ignored"},
+        {"framerate=\"24\"", "unknown attribute framerate of <Movie>; ignored"},
+        {"SWFVersion=\"8\"", "unknown attribute SWFVersion of <Movie>; ignored"},
     };
     for (const Case& c : cases) {
         Reading r = Read("<Movie " + std::string(c.attributes) + "><ShowFrame/></Movie>");
@@ -198,6 +209,8 @@ TEST(XmlWarnings, ValidTextAndWhatTheWriterGivesInSignedFormAreQuiet)
         "<DefineFont3 FontId=\"1\" Ascent=\"-5\" Descent=\"-32768\" Leading=\"65535\"/>\n"
         "<DoAction><Actions><Push><Integer Value=\"-7\"/></Push><Compiled/></Actions></DoAction>\n"
         "<DefineBinaryData CharacterId=\"1\"><Data>QUJD\n\tQUJD==\n</Data></DefineBinaryData>\n"
+        // Readers that take names in any case take these.
+        "<DefineBitsLossless characterid=\"2\" BITMAPFORMAT=\"rgb15\"/>\n"
         "text between tags\n");
     Reading r = Read(text);
     ASSERT_TRUE(r.ok);

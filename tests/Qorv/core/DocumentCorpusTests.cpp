@@ -66,7 +66,7 @@ TEST_P(DocumentCorpus, MatchesTheConsole)
     const QString editorXml = dir.filePath(QStringLiteral("editor.xml"));
     const QString editorSwf = dir.filePath(QStringLiteral("editor.swf"));
     const QString project = dir.filePath(QStringLiteral("editor.qorv"));
-    int converted = 0, refusedByBoth = 0, headersDiffer = 0, identical = 0, frameSizeOnly = 0, coarser = 0;
+    int converted = 0, refusedByBoth = 0, xmlRefusedByBoth = 0, headersDiffer = 0, identical = 0, frameSizeOnly = 0, coarser = 0;
     for (size_t i = size_t(GetParam()); i < movies.size(); i += kShards) {
         const std::string input = movies[i].string();
         SCOPED_TRACE(input);
@@ -102,9 +102,20 @@ TEST_P(DocumentCorpus, MatchesTheConsole)
         if (StartTagOf(cx) != StartTagOf(ex))
             ++headersDiffer;
 
-        // Back to .swf both ways.
-        ASSERT_EQ(qorvconsole::ConvertXmlFileToSwf(consoleSwf.toStdString(), consoleXml.toStdString(), console),
-                  qorvconsole::kExitOk);
+        // Back to .swf both ways. XML that is not well-formed (texts holding characters XML
+        // cannot carry) is refused by both.
+        if (qorvconsole::ConvertXmlFileToSwf(consoleSwf.toStdString(), consoleXml.toStdString(), console) !=
+            qorvconsole::kExitOk) {
+            bool editorRefused = false;
+            try {
+                LoadDocument(editorXml, nullptr);
+            } catch (...) {
+                editorRefused = true;
+            }
+            EXPECT_TRUE(editorRefused) << "the console refuses XML that the editor reads";
+            ++xmlRefusedByBoth;
+            continue;
+        }
         auto fromXml = LoadDocument(editorXml, nullptr);
         SaveDocumentAs(*fromXml, editorSwf, nullptr, false);
         const std::string cs = qorvtest::ReadAll(consoleSwf), es = qorvtest::ReadAll(editorSwf);
@@ -126,7 +137,7 @@ TEST_P(DocumentCorpus, MatchesTheConsole)
         ++converted;
     }
     std::cout << "[ corpus   ] shard " << GetParam() << ": " << converted << " movies through the Document, "
-              << refusedByBoth << " refused by both, " << headersDiffer << " Movie start tags differ, " << identical
+              << refusedByBoth << " refused by both, " << xmlRefusedByBoth << " whose XML both refuse, " << headersDiffer << " Movie start tags differ, " << identical
               << " movies identical to the console's, " << frameSizeOnly << " differ in the frame size only; " << coarser
               << " have a frame size that whole pixels from 0 cannot hold\n";
 }
