@@ -686,6 +686,7 @@ private slots:
         QTRY_VERIFY(table->verticalScrollBar()->maximum() > 0);
         table->scrollTo(table->model()->index(300, 0), QAbstractItemView::PositionAtTop);
         const int scroll = table->verticalScrollBar()->value();
+        const int nameWidth = table->columnWidth(0);
         QVERIFY(scroll > 0);
 
         table->selectRow(305);
@@ -741,7 +742,7 @@ private slots:
         QCOMPARE(table->verticalScrollBar()->value(), scroll);
         Run(kCmdUndo);
         QCOMPARE(SelectedRows(table), (std::vector<int>{305}));
-        QCOMPARE(table->columnWidth(0), 180);
+        QCOMPARE(table->columnWidth(0), nameWidth); // the columns keep their widths
         QVERIFY(Title(0).startsWith(u'*'));
     }
 
