@@ -370,9 +370,12 @@ bool InflateCurrentEntry(unzFile zip, const unz_file_info64& info, const QString
     const uint64_t declared = info.uncompressed_size;
     const QString damaged = QStringLiteral("the entry %1 holds more data than it declares, so the archive is damaged").arg(shown);
     // Deflate cannot expand data more than about 1032 times: storage for more than that is
-    // never needed, whatever the header says.
+    // never needed, whatever the header says. The packed data lies inside the archive, so the
+    // archive's own size bounds it, not the compressed size the header declares (which may be
+    // anything, and overflow when multiplied).
     data.clear();
-    data.reserve(size_t(std::min<uint64_t>(declared, info.compressed_size * 1032 + 1024)));
+    const uint64_t packed = std::min<uint64_t>(info.compressed_size, uint64_t(stream.size));
+    data.reserve(size_t(std::min<uint64_t>(declared, packed * 1032 + 1024)));
     std::vector<char> input(1 << 16), output(1 << 16);
     uLong crc = crc32(0, nullptr, 0);
     bool ended = stored;

@@ -141,6 +141,24 @@ TEST(ProjectArchive, HostileArchivesAreRefusedWithNothingWrittenOutside)
     }
 }
 
+TEST(ProjectArchive, StorageFollowsTheArchiveNotTheSizesItDeclares)
+{
+    // A few hundred bytes that declare 1 GiB of data packed into almost 4 GiB: the data runs
+    // out at once, and the storage kept for it must not have followed the declared sizes.
+    const std::string good = "<Movie SwfVersion=\"10\"/>";
+    RawEntry entry{"data.xml", good, int64_t(1) << 30, -1, 0, true};
+    entry.declaredCompressedSize = int64_t(0xFFFFFFF0);
+    QTemporaryDir dir;
+    const QString archive = dir.path() + QStringLiteral("/in.qorv");
+    qorvtest::WriteAll(archive, BuildZip({entry}));
+    std::string data;
+    QString error;
+    EXPECT_FALSE(ReadFirstZipEntry(archive, data, nullptr, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("cannot be read"))) << error.toStdString();
+    EXPECT_TRUE(data.empty());
+    EXPECT_LT(data.capacity(), size_t(1) << 20);
+}
+
 TEST(ProjectArchive, OnlyTheFirstEntryIsReadWhateverFollowsIt)
 {
     // A zip tool adds folder entries; a user adds a readme. Nothing after the first entry is

@@ -19,6 +19,7 @@ struct RawEntry {
     uint16_t flags = 0;
     bool deflate = false;      // the data deflated (method 8) instead of stored
     std::string rawData = {};  // when not empty: the bytes stored as the entry's compressed data
+    int64_t declaredCompressedSize = -1; // the compressed size stated; -1: that of the bytes stored
 };
 
 inline void Put16(std::string& out, uint32_t v)
@@ -73,7 +74,7 @@ inline std::string BuildZip(const std::vector<RawEntry>& entries)
             Put16(s, 0);    // time
             Put16(s, 0x21); // date
             Put32(s, crc);
-            Put32(s, uint32_t(stored.size()));
+            Put32(s, e.declaredCompressedSize >= 0 ? uint32_t(e.declaredCompressedSize) : uint32_t(stored.size()));
             Put32(s, size);
             Put16(s, uint32_t(e.name.size()));
             Put16(s, 0); // extra
