@@ -157,40 +157,47 @@ void TagToXmlText(const SwfTag& tag, QString& text)
     text = SwfFormatFactory::CutWriterText(utf8);
 }
 
-bool TryTagToXmlText(const SwfTag& tag, QString& text, QString* error)
+namespace {
+
+// Runs a writer; an exception it throws becomes false, with its message in error when given.
+template <typename Write>
+bool CatchWriterError(Write&& write, QString* error)
 {
     try {
-        TagToXmlText(tag, text);
+        write();
         return true;
     } catch (const std::exception& e) {
-        text.clear();
         if (error)
             *error = QString::fromUtf8(e.what());
     } catch (...) {
-        text.clear();
         if (error)
             error->clear();
     }
     return false;
 }
 
+} // namespace
+
+bool TryTagToXmlText(const SwfTag& tag, QString& text, QString* error)
+{
+    if (CatchWriterError([&] { TagToXmlText(tag, text); }, error))
+        return true;
+    text.clear();
+    return false;
+}
+
 bool TryTagToXmlUtf8(const SwfTag& tag, std::string& text, QString* error)
 {
-    try {
+    const bool written = CatchWriterError(
+        [&] {
+            text.clear();
+            Swf2XmlContext ctx;
+            WriteTagXml(text, tag, 0, ctx);
+        },
+        error);
+    if (!written)
         text.clear();
-        Swf2XmlContext ctx;
-        WriteTagXml(text, tag, 0, ctx);
-        return true;
-    } catch (const std::exception& e) {
-        text.clear();
-        if (error)
-            *error = QString::fromUtf8(e.what());
-    } catch (...) {
-        text.clear();
-        if (error)
-            error->clear();
-    }
-    return false;
+    return written;
 }
 
 void ActionToXmlText(const SwfAction& action, QString& text)
