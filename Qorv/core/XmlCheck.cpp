@@ -1,6 +1,7 @@
 #include "XmlCheck.h"
 
 #include <cstring>
+#include <string>
 
 #include "FileUtils.h"
 #include "XmlReading.h"
@@ -24,6 +25,29 @@ int CountLineBreaks(const QChar* begin, const QChar* end)
     }
     return line;
 }
+
+namespace {
+
+// The element's attributes as name="value" (the value as the parser gives it), joined by
+// single blanks. Once the text is longer than `enough` bytes no more pairs are added, and no
+// value adds more than `enough` bytes.
+std::string AttributePairs(const xml2swf::XmlNode& node, size_t enough)
+{
+    std::string pairs;
+    xml2swf::ForEachAttribute(node, [&](std::string_view attributeName, const xml2swf::XmlAttribute& a) {
+        if (pairs.size() > enough)
+            return;
+        if (!pairs.empty())
+            pairs += ' ';
+        pairs.append(attributeName);
+        pairs += "=\"";
+        pairs.append(xml2swf::ValueOf(a).substr(0, enough));
+        pairs += '"';
+    });
+    return pairs;
+}
+
+} // namespace
 
 bool CheckXmlTextUtf8(char* text, size_t size, XmlErrorInfo& error)
 {
@@ -61,15 +85,7 @@ void ParseElementText(QStringView text, QString& name, QString& attributes)
     if (!node)
         return;
     const std::string_view nodeName = xml2swf::NameOf(*node);
-    std::string pairs;
-    xml2swf::ForEachAttribute(*node, [&](std::string_view attributeName, const xml2swf::XmlAttribute& a) {
-        if (!pairs.empty())
-            pairs += ' ';
-        pairs.append(attributeName);
-        pairs += "=\"";
-        pairs.append(xml2swf::ValueOf(a));
-        pairs += '"';
-    });
+    const std::string pairs = AttributePairs(*node, std::string::npos);
     name = QString::fromUtf8(nodeName.data(), qsizetype(nodeName.size()));
     attributes = QString::fromStdString(pairs);
 }
@@ -112,18 +128,8 @@ void ParseRowTexts(std::string_view utf8, QString& name, QString& attributes)
     if (!node)
         return;
     const std::string_view nodeName = xml2swf::NameOf(*node);
-    std::string pairs;
     constexpr size_t kEnough = size_t(kMaxRowAttributeText) * 3 + 3; // bytes that surely hold the kept units
-    xml2swf::ForEachAttribute(*node, [&](std::string_view attributeName, const xml2swf::XmlAttribute& a) {
-        if (pairs.size() > kEnough)
-            return;
-        if (!pairs.empty())
-            pairs += ' ';
-        pairs.append(attributeName);
-        pairs += "=\"";
-        pairs.append(xml2swf::ValueOf(a).substr(0, kEnough));
-        pairs += '"';
-    });
+    const std::string pairs = AttributePairs(*node, kEnough);
     name = QString::fromUtf8(nodeName.data(), qsizetype(nodeName.size()));
     attributes = QString::fromUtf8(pairs.data(), qsizetype(std::min(pairs.size(), kEnough + 1)));
     if (attributes.size() > kMaxRowAttributeText) {
