@@ -84,6 +84,27 @@ size_t KeptLength(const char* p, const char* end)
     return n;
 }
 
+enum Place { kInAttribute, kInCData };
+
+// Past the bytes from p on that go out as they are in the place (in CDATA, markup bytes are
+// themselves too): the first byte that is escaped or written as a byte character, or end.
+template <Place place>
+inline const char* SkipKept(const char* p, const char* end)
+{
+    while (p != end) {
+        const uint8_t c = kByteClasses[static_cast<unsigned char>(*p)];
+        if (c == kPlain || (place == kInCData && c == kMarkup)) {
+            ++p;
+            continue;
+        }
+        const size_t n = c == kHigh ? KeptLength(p, end) : 0;
+        if (n == 0)
+            break;
+        p += n;
+    }
+    return p;
+}
+
 // The four bytes of the byte character of b: F4 8F, then BC to BF and 80 to BF.
 void AppendByteCharacter(std::string& out, unsigned char b)
 {
@@ -247,22 +268,7 @@ bool IsXmlCharacterText(std::string_view text)
 
 bool NeedsByteCharacters(std::string_view text)
 {
-    const char* p = text.data();
-    const char* end = p + text.size();
-    while (p != end) {
-        const uint8_t c = kByteClasses[static_cast<unsigned char>(*p)];
-        if (c == kPlain || c == kMarkup) {
-            ++p;
-            continue;
-        }
-        if (c == kControl)
-            return true;
-        const size_t n = KeptLength(p, end);
-        if (n == 0)
-            return true;
-        p += n;
-    }
-    return false;
+    return SkipKept<kInCData>(text.data(), text.data() + text.size()) != text.data() + text.size();
 }
 
 void AppendWithByteCharacters(std::string& out, std::string_view text)
@@ -271,19 +277,7 @@ void AppendWithByteCharacters(std::string& out, std::string_view text)
     const char* end = p + text.size();
     while (p != end) {
         const char* run = p;
-        for (;;) {
-            if (p == end)
-                break;
-            const uint8_t c = kByteClasses[static_cast<unsigned char>(*p)];
-            if (c == kPlain || c == kMarkup) {
-                ++p;
-                continue;
-            }
-            const size_t n = c == kHigh ? KeptLength(p, end) : 0;
-            if (n == 0)
-                break;
-            p += n;
-        }
+        p = SkipKept<kInCData>(p, end);
         out.append(run, p);
         if (p == end)
             break;
@@ -332,19 +326,7 @@ void AppendEscapedXmlAttribute(std::string& out, std::string_view value)
     const char* end = p + value.size();
     while (p != end) {
         const char* run = p;
-        for (;;) {
-            if (p == end)
-                break;
-            const uint8_t c = kByteClasses[static_cast<unsigned char>(*p)];
-            if (c == kPlain) {
-                ++p;
-                continue;
-            }
-            const size_t n = c == kHigh ? KeptLength(p, end) : 0;
-            if (n == 0)
-                break;
-            p += n;
-        }
+        p = SkipKept<kInAttribute>(p, end);
         out.append(run, p);
         if (p == end)
             break;
@@ -359,22 +341,7 @@ void AppendEscapedXmlAttribute(std::string& out, std::string_view value)
 
 bool NeedsXmlAttributeEscape(std::string_view value)
 {
-    const char* p = value.data();
-    const char* end = p + value.size();
-    while (p != end) {
-        const uint8_t c = kByteClasses[static_cast<unsigned char>(*p)];
-        if (c == kPlain) {
-            ++p;
-            continue;
-        }
-        if (c != kHigh)
-            return true;
-        const size_t n = KeptLength(p, end);
-        if (n == 0)
-            return true;
-        p += n;
-    }
-    return false;
+    return SkipKept<kInAttribute>(value.data(), value.data() + value.size()) != value.data() + value.size();
 }
 
 void EscapeXmlAttribute(std::string& text)
