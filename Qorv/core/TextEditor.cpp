@@ -10,9 +10,9 @@
 
 namespace qorv {
 
-namespace {
-
 bool IsWordCharacter(QChar c) { return c == u'_' || IsWordUnit(c.unicode()); }
+
+namespace {
 
 bool IsWholeWord(QStringView text, qsizetype start, qsizetype length)
 {

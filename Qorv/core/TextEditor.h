@@ -86,6 +86,9 @@ public:
     virtual void ColorVisibleRange() = 0;
 };
 
+// True for the units a whole word is made of, as FR_WHOLEWORD sees it: letters, digits, '_'.
+bool IsWordCharacter(QChar c);
+
 // The reference search over a UTF-16 text, as ITextEditorControl::FindText describes it.
 // Without FR_MATCHCASE letters match in either case; with FR_WHOLEWORD a match must not have
 // a letter, digit or underscore just before or after it. An empty pattern never matches.

@@ -101,8 +101,6 @@ bool SearchableAsBytes(QStringView what, uint32_t flags)
     return true;
 }
 
-bool IsWordUnitOrUnderscore(char16_t unit) { return unit == u'_' || IsWordUnit(unit); }
-
 // ReplaceAllMatches over the bytes themselves, for a pattern SearchableAsBytes; positions are
 // byte offsets in `all` from `from` on.
 std::vector<TextRange> ReplaceAllMatchesInBytes(std::string_view all, qsizetype from, QStringView what,
@@ -136,7 +134,7 @@ std::vector<TextRange> ReplaceAllMatchesInBytes(std::string_view all, qsizetype 
         if (wholeWord) {
             const std::optional<char16_t> left = p == resume ? leftThere : unitBefore(p);
             const std::optional<char16_t> right = unitAfter(p + length);
-            if ((left && IsWordUnitOrUnderscore(*left)) || (right && IsWordUnitOrUnderscore(*right))) {
+            if ((left && IsWordCharacter(QChar(*left))) || (right && IsWordCharacter(QChar(*right)))) {
                 ++p;
                 continue;
             }
