@@ -233,16 +233,12 @@ std::vector<int> DocumentViewList::GetSelectedRows() const
     return rows;
 }
 
-void DocumentViewList::SelectRows(const std::vector<int>& rows)
+QItemSelection DocumentViewList::RowRanges(const std::vector<int>& rows) const
 {
-    QItemSelectionModel* selection = table_->selectionModel();
-    if (!selection)
-        return;
     const int count = model_->rowCount();
     const int lastColumn = model_->columnCount() - 1;
     QItemSelection ranges;
     for (size_t i = 0; i < rows.size();) {
-        // One range for each run of adjacent rows.
         size_t end = i + 1;
         while (end < rows.size() && rows[end] == rows[end - 1] + 1)
             ++end;
@@ -251,6 +247,15 @@ void DocumentViewList::SelectRows(const std::vector<int>& rows)
             ranges.select(model_->index(first, 0), model_->index(last, lastColumn));
         i = end;
     }
+    return ranges;
+}
+
+void DocumentViewList::SelectRows(const std::vector<int>& rows)
+{
+    QItemSelectionModel* selection = table_->selectionModel();
+    if (!selection)
+        return;
+    const QItemSelection ranges = RowRanges(rows);
     selection->select(ranges, QItemSelectionModel::ClearAndSelect);
     if (!ranges.isEmpty()) {
         const QModelIndex first = ranges.front().topLeft();
@@ -275,10 +280,9 @@ void DocumentViewList::EndChange()
         if (row < model_->rowCount())
             kept.push_back(row);
     if (QItemSelectionModel* selection = table_->selectionModel()) {
-        QItemSelection ranges;
-        for (int row : kept)
-            ranges.select(model_->index(row, 0), model_->index(row, model_->columnCount() - 1));
-        selection->select(ranges, QItemSelectionModel::ClearAndSelect);
+        // One range for each run of rows, not one for each row: a selection of every row of a
+        // large movie stays one range, which the view looks up on every cell it paints.
+        selection->select(RowRanges(kept), QItemSelectionModel::ClearAndSelect);
         if (!kept.empty())
             selection->setCurrentIndex(model_->index(kept.front(), 0), QItemSelectionModel::NoUpdate);
     }

@@ -3,6 +3,7 @@
 // tabs and the main window through IDocumentView; their logic is in the core.
 
 #include <QAbstractTableModel>
+#include <QItemSelection>
 #include <QWidget>
 
 #include <memory>
@@ -101,6 +102,9 @@ private:
     void InsertTagFromChooser(const QPoint& globalPos);
     void UpdateTitle();
     int TagNameColumnWidth() const;
+    // The rows (ascending) as whole-row ranges of the model, one for each run of adjacent rows;
+    // rows outside the model are left out.
+    QItemSelection RowRanges(const std::vector<int>& rows) const;
 
     QLabel* title_;
     QTableView* table_;

@@ -734,6 +734,9 @@ private slots:
         SetClipboardText(QStringLiteral("no tags"));
         Run(kCmdPaste);
         QCOMPARE(SelectedRows(table), (std::vector<int>{308, 309}));
+        // Put back as one range of adjacent rows, not a range for each row (which every
+        // painted cell would search).
+        QCOMPARE(table->selectionModel()->selection().size(), 1);
         QCOMPARE(table->model()->rowCount(), rows + 4);
 
         table->selectRow(305);
