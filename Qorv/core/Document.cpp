@@ -181,6 +181,12 @@ void LoadSwfDocument(Document& document, const QString& path, IProgressReporter*
             tags.push_back(std::make_shared<SwfTagWrapper>(movieTags[i]));
         }
         document.ReplaceContent(header, std::move(tags));
+    } catch (const std::bad_alloc&) {
+        throw FileLoadException(path, QStringLiteral("there is not enough memory for it"));
+    } catch (const std::exception& e) {
+        // The model says why the bytes are not a movie it reads (a signature, a compression it
+        // does not take, a record that runs past its end).
+        throw FileLoadException(path, QString::fromUtf8(e.what()));
     } catch (...) {
         throw FileLoadException(path);
     }

@@ -309,6 +309,33 @@ TEST(Document, ProjectArchivesLoadTheirFirstEntryAndRefuseHostileOnes)
     EXPECT_EQ(temp.Entries(), QStringList());
 }
 
+TEST(Document, MovieLoadFailuresSayWhy)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* reason; // a word of the reason given
+    } cases[] = {
+        {"not a movie", "GIF89a and more", "FWS or CWS"},
+        {"LZMA-compressed", std::string("ZWS\x0d\x20\x00\x00\x00", 8) + std::string(32, '\0'), "LZMA"},
+        {"cut short", std::string("FWS\x08\x40\x00\x00\x00", 8), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("m.swf"));
+        qorvtest::WriteAll(path, c.bytes);
+        try {
+            LoadDocument(path, nullptr);
+            ADD_FAILURE() << "no exception";
+        } catch (const FileLoadException& e) {
+            EXPECT_EQ(e.GetPath(), path);
+            EXPECT_FALSE(e.GetReason().isEmpty());
+            EXPECT_TRUE(e.GetReason().contains(QString::fromUtf8(c.reason))) << e.GetReason().toStdString();
+        }
+    }
+}
+
 TEST(Document, ProjectLoadFailuresNameTheProjectFileAndSayWhy)
 {
     QTemporaryDir dir;
