@@ -28,8 +28,9 @@ constexpr qint64 kReturnActivationWithinMs = 3000;
 
 } // namespace
 
-SwfPlayerDialog::SwfPlayerDialog(const RufflePackage& package, const QByteArray& movie, int width, int height)
-    : QWidget(nullptr, Qt::Window)
+SwfPlayerDialog::SwfPlayerDialog(const RufflePackage& package, const QByteArray& movie, int width, int height,
+                                 QWidget* parent)
+    : QWidget(parent, Qt::Window)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false); // an open preview does not keep the program running
@@ -169,7 +170,10 @@ void SwfPlayer::Show()
         return;
     }
     QWidget* active = QApplication::activeWindow();
-    dialog_ = new SwfPlayerDialog(package_, movie_, width_, height_);
+    // A modal window (the single tag editor plays from one) blocks every window but its own:
+    // the preview played from it is made one of its windows, so that it can be clicked and
+    // closed while the modal window is open.
+    dialog_ = new SwfPlayerDialog(package_, movie_, width_, height_, QApplication::activeModalWidget());
     if (gate_)
         gate_->Opened();
     dialog_->ShowBeside(active);

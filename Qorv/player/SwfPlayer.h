@@ -42,7 +42,10 @@ public:
     // The largest side of the window; larger movies are shown scaled down.
     static constexpr int kMaxSide = 8192;
 
-    SwfPlayerDialog(const RufflePackage& package, const QByteArray& movie, int width, int height);
+    // A parent makes the preview one of that window's windows (it closes with it); the
+    // program gives the modal window it was played from, which would otherwise block it.
+    SwfPlayerDialog(const RufflePackage& package, const QByteArray& movie, int width, int height,
+                    QWidget* parent = nullptr);
     ~SwfPlayerDialog() override;
 
     State CurrentState() const { return state_; }

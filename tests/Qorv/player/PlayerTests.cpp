@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
@@ -543,6 +544,31 @@ private slots:
         window->findChild<QWidget*>(QStringLiteral("swfPlayerView"))->setFocus();
         QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
         QTRY_VERIFY(!window);
+    }
+
+    // Played from a modal window (the single tag editor is one), the preview is not blocked by
+    // it: Escape, sent as the window system sends it, ends the preview.
+    void previewPlayedFromAModalWindowTakesInput()
+    {
+        QDialog modal;
+        modal.setWindowModality(Qt::ApplicationModal);
+        modal.resize(300, 200);
+        modal.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&modal));
+        QCOMPARE(QApplication::activeModalWidget(), &modal);
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QPointer<qorv::SwfPlayerDialog> window = Play(dir, kSmallMovie, QStringLiteral("t"), 320, 240);
+        QVERIFY(window && window->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(window->CurrentState() == qorv::SwfPlayerDialog::State::Playing, kTimeout);
+        // The user clicks into the preview, which then has the keyboard.
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        window->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), window.data());
+        QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(!window);
+        QVERIFY(modal.isVisible());
     }
 
     void unreadableMovieShowsThePlayersError()
