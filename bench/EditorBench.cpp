@@ -126,6 +126,25 @@ std::shared_ptr<qorv::Document> Load(const QString& path)
 // asks for the styles of what it draws. At a line near the start, in the middle and near the
 // end, with that line at the top of the screen; per key the median and the slowest time, and how
 // many bytes the colouring looked at (what is visible, whatever the document's length).
+// Types the letter x into the editor count times as a user would (key press and release, then
+// the repaint), and gives each key's milliseconds, sorted.
+std::vector<double> TypeKeys(qorv::app::XmlTextEditor& editor, int count)
+{
+    std::vector<double> keys;
+    for (int i = 0; i < count; ++i) {
+        const auto start = Clock::now();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QApplication::sendEvent(&editor, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QApplication::sendEvent(&editor, &release);
+        editor.viewport()->repaint();
+        QApplication::processEvents();
+        keys.push_back(Seconds(start) * 1000);
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
 void ReportTypedKeys(qorv::app::DocumentViewText& view)
 {
     qorv::app::XmlTextEditor* editor = view.Editor();
@@ -138,19 +157,8 @@ void ReportTypedKeys(qorv::app::DocumentViewText& view)
         editor->SendScintilla(QsciScintillaBase::SCI_LINEEND);
         QApplication::processEvents();
         const long long coloredBefore = tools->Colouring().ColoringCount();
-        std::vector<double> keys;
-        for (int i = 0; i < 61; ++i) {
-            const auto start = Clock::now();
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-            QApplication::sendEvent(editor, &press);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-            QApplication::sendEvent(editor, &release);
-            editor->viewport()->repaint();
-            QApplication::processEvents();
-            keys.push_back(Seconds(start) * 1000);
-        }
+        const std::vector<double> keys = TypeKeys(*editor, 61);
         const qorv::TextRange visible = tools->Colouring().VisibleRange();
-        std::sort(keys.begin(), keys.end());
         std::printf("  typed key, %-6s (line %8ld)  median %.2f ms, slowest %.2f ms; %.1f colourings a key over "
                     "the %lld visible bytes\n",
                     name, line + 1, keys[keys.size() / 2], keys.back(),
@@ -275,18 +283,7 @@ void ReportLongLineKeys(qorv::app::DocumentViewText& view)
     editor->viewport()->repaint();
     QApplication::processEvents();
     // Fewer keys than elsewhere: the text component lays out the whole line after every change.
-    std::vector<double> keys;
-    for (int i = 0; i < 11; ++i) {
-        const auto start = Clock::now();
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-        QApplication::sendEvent(editor, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-        QApplication::sendEvent(editor, &release);
-        editor->viewport()->repaint();
-        QApplication::processEvents();
-        keys.push_back(Seconds(start) * 1000);
-    }
-    std::sort(keys.begin(), keys.end());
+    const std::vector<double> keys = TypeKeys(*editor, 11);
     std::printf("  typed key, long line (line %ld, %.1f MB)  median %.2f ms, slowest %.2f ms\n", line + 1,
                 double(longLine.size()) / 1e6, keys[keys.size() / 2], keys.back());
     // The colouring's own part of a key: what is visible coloured again, there.
