@@ -436,17 +436,22 @@ inline Markup ReadMarkup(const char* start, const char* end)
     return m;
 }
 
-NestingScan ScanNesting(const char* text, size_t size, int maxDepth)
+// The scan of the whole text; with `before`, of the markup that begins before it (read to its
+// end, wherever that is), which finds the same start tag too deep if that begins before it.
+// Without `children`, the Movie's children are not noted (the depth is all that is wanted).
+NestingScan ScanNesting(const char* text, size_t size, int maxDepth, bool children = true,
+                        const char* before = nullptr)
 {
     NestingScan scan;
     const char* p = text;
     const char* end = text + size;
+    const char* stop = before ? before : end;
     int depth = 0;
     // 0 before the first top-level Movie, 1 inside it, 2 after it.
     int movieState = 0;
     const char* childStart = nullptr;
-    while (p < end) {
-        p = FindTagCheckingReferences(p, end, scan.notWellFormed);
+    while (p < stop) {
+        p = FindTagCheckingReferences(p, stop, scan.notWellFormed);
         if (!p || p + 1 >= end)
             break;
         const char* start = p;
@@ -458,14 +463,14 @@ NestingScan ScanNesting(const char* text, size_t size, int maxDepth)
         if (m.kind == Markup::kEndTag) {
             if (depth > 0)
                 --depth;
-            if (movieState == 1 && depth == 1)
+            if (movieState == 1 && depth == 1 && children)
                 scan.movieChildren.push_back({childStart, p});
             else if (movieState == 1 && depth == 0)
                 movieState = 2;
         } else if (m.kind == Markup::kStartTag) {
             if (depth == 0 && movieState == 0 && m.name == "Movie")
                 movieState = m.empty ? 2 : 1;
-            else if (movieState == 1 && depth == 1 && m.empty)
+            else if (movieState == 1 && depth == 1 && m.empty && children)
                 scan.movieChildren.push_back({start, p});
             else if (movieState == 1 && depth == 1)
                 childStart = start;
@@ -693,13 +698,21 @@ void DeliverWarnings(warnings::Collector* collector, const LineSource& lines, Xm
 
 constexpr size_t kUpToNul = std::numeric_limits<size_t>::max();
 
+void ReportTooDeep(const char* text, const char* tooDeep, XmlErrorInfo& error)
+{
+    error.line = GetErrorLine(text, tooDeep);
+    error.message = "elements nested deeper than " + std::to_string(kMaxXmlDepth) + " levels";
+    error.offset = tooDeep - text;
+}
+
 // Parses text[0, size) (up to its first NUL for kUpToNul), which a NUL follows, in place once
 // it is found well-formed; otherwise fills the error record and returns false. The error's
 // line is counted on the text as it was before the parser wrote into it; the offsets of its
 // line breaks are left in breaks for the lines of warnings, and the text's length (before the
-// parser wrote its terminators) in *textSize when asked for.
+// parser wrote its terminators) in *textSize when asked for. nestingScanned: the caller has
+// already scanned the text, as it is, for nesting too deep and found none.
 bool Parse(rapidxml::xml_document<char>& document, char* text, size_t size, XmlErrorInfo& error,
-           std::vector<uint32_t>& breaks, size_t* textSize = nullptr)
+           std::vector<uint32_t>& breaks, size_t* textSize = nullptr, bool nestingScanned = false)
 {
     error.Reset();
     if (!text)
@@ -712,12 +725,15 @@ bool Parse(rapidxml::xml_document<char>& document, char* text, size_t size, XmlE
         error.message = "the document is larger than 4 GiB";
         return false;
     }
-    NestingScan scan = ScanNesting(text, size, kMaxXmlDepth);
-    if (scan.tooDeep) {
-        error.line = GetErrorLine(text, scan.tooDeep);
-        error.message = "elements nested deeper than " + std::to_string(kMaxXmlDepth) + " levels";
-        error.offset = scan.tooDeep - text;
-        return false;
+    if (!nestingScanned) {
+        // A character XML does not allow refuses the text: nesting matters only in the markup
+        // that begins before it, so that a text refused at its first bytes is not walked here.
+        const NestingScan scan = ScanNesting(text, size, kMaxXmlDepth, false,
+                                             detail::FindCharacterNotAllowed(text, text + size));
+        if (scan.tooDeep) {
+            ReportTooDeep(text, scan.tooDeep, error);
+            return false;
+        }
     }
     if (!CheckWellFormedXml(text, size, error))
         return false;
@@ -833,13 +849,13 @@ struct MovieDocument {
 enum class DocumentResult { kRead, kNoMovie, kInvalid };
 
 // Reads the text as one tree, parsed in place: the way for a document that the scan could
-// not divide, and the one that reports syntax errors.
+// not divide, and the one that reports syntax errors. nestingScanned as for Parse.
 DocumentResult ReadWholeDocument(char* text, size_t size, Xml2SwfContext& ctx, IProgressReporter* reporter,
-                                 XmlErrorInfo& error, MovieDocument& out)
+                                 XmlErrorInfo& error, MovieDocument& out, bool nestingScanned)
 {
     rapidxml::xml_document<char> document;
     std::vector<uint32_t> breaks;
-    if (!Parse(document, text, size, error, breaks))
+    if (!Parse(document, text, size, error, breaks, nullptr, nestingScanned))
         return DocumentResult::kInvalid;
     const LineSource lines = LineSource::OfBreaks(&breaks);
     const XmlNode* root = FindMovie(document);
@@ -859,11 +875,10 @@ DocumentResult ReadWholeDocument(char* text, size_t size, Xml2SwfContext& ctx, I
     return DocumentResult::kRead;
 }
 
-// Parses a copy of [begin, end) into the document; false when it is not well-formed.
+// Parses a copy of [begin, end), whose characters are known to be ones XML allows, into the
+// document; false when it is not well-formed.
 bool ParseCopy(rapidxml::xml_document<char>& document, std::vector<char>& copy, const char* begin, const char* end)
 {
-    if (detail::FindCharacterNotAllowed(begin, end))
-        return false;
     copy.assign(begin, end);
     copy.push_back('\0');
     document.clear();
@@ -980,12 +995,11 @@ bool ReferencesOfElementTranslate(const XmlNode& element)
     return true;
 }
 
-// Whether a child of the Movie, [begin, end) in the document's text, parses as one element
-// where it stands; checked without changing the text.
+// Whether a child of the Movie, [begin, end) in the document's text (its characters known to
+// be ones XML allows), parses as one element where it stands; checked without changing the
+// text.
 bool ChildParsesInPlace(char* begin, char* end, rapidxml::xml_document<char>& fragment)
 {
-    if (detail::FindCharacterNotAllowed(begin, end))
-        return false;
     TextEndedAt ended(end);
     fragment.clear();
     try {
@@ -1035,11 +1049,12 @@ void ReadChildInPlace(char* text, const Span& span, rapidxml::xml_document<char>
 // itself rather than a copy, on the calling thread once the others have parsed: first every
 // such child is checked without changing the text, so that while any child does not parse
 // the text is still whole for the caller's reading of it as one tree; then each is parsed
-// and read. The stretches of the text so changed are noted in `rewritten` (with a collector).
+// and read. The stretches of the text so changed are noted in `rewritten` (with a collector);
+// textChanged is set once the text is changed.
 void ReadChildrenInParallel(char* text, const std::vector<Span>& spans, const Xml2SwfContext& ctx,
                             IProgressReporter* reporter, size_t progressTotal, size_t progressBefore,
                             unsigned threads, std::vector<ChildResult>& results, warnings::Collector* collector,
-                            std::vector<RewrittenText>& rewritten)
+                            std::vector<RewrittenText>& rewritten, bool& textChanged)
 {
     results.resize(spans.size());
     const auto inPlace = [&](size_t i) { return size_t(spans[i].end - spans[i].begin) >= ctx.parseInPlaceFrom; };
@@ -1115,6 +1130,7 @@ void ReadChildrenInParallel(char* text, const std::vector<Span>& spans, const Xm
         if (!inPlace(i) || i >= firstFailure)
             continue; // after a failed reader only the syntax mattered
         Xml2SwfContext local = ctx;
+        textChanged = true;
         ReadChildInPlace(text, spans[i], fragment, local, collector ? &*blockWarnings[block] : nullptr, rewritten,
                          results[i]);
         if (results[i].unreadable)
@@ -1131,19 +1147,21 @@ void ReadChildrenInParallel(char* text, const std::vector<Span>& spans, const Xm
 
 // Reads the Movie element's children one at a time, each parsed from a copy of its own text
 // into a tree of its own, so that a large document never becomes one large tree. The rest of
-// the document, with a placeholder element for each child, is parsed first. False when the
+// the document (the outline), with a placeholder element for each child, is parsed first. The
+// caller has found every character of the text one that XML allows, and the scan at least one
+// child (otherwise the outline would be a copy of the whole text). False when the
 // division does not hold -- a syntax error anywhere, or a document that the scan saw
 // otherwise than the parser does -- and the caller then reads the text as one tree, which
 // gives exactly the result (and the error) of the parser: the text is then still as it was.
 // A child too large to be copied (ctx.parseInPlaceFrom) is parsed in the text itself once
 // every other child has parsed; the stretches so changed are noted in `rewritten` when
-// there is a collector. An exception of a tag reader is passed on once the rest of the
-// document has parsed. A large document, or one with a child parsed in place, has its
-// children read in blocks, on several threads when there are. Warnings go to the collector
-// (when there is one) at their offsets in the text.
+// there is a collector, and textChanged is set. An exception of a tag reader is passed on
+// once the rest of the document has parsed. A large document, or one with a child parsed in
+// place, has its children read in blocks, on several threads when there are. Warnings go to
+// the collector (when there is one) at their offsets in the text.
 bool ReadDividedDocument(char* text, size_t size, const NestingScan& scan, Xml2SwfContext& ctx,
-                         IProgressReporter* reporter, MovieDocument& out, bool& noMovie, XmlErrorInfo& error,
-                         warnings::Collector* collector, std::vector<RewrittenText>& rewritten)
+                         IProgressReporter* reporter, MovieDocument& out, warnings::Collector* collector,
+                         std::vector<RewrittenText>& rewritten, bool& textChanged)
 {
     static constexpr std::string_view kPlaceholder = "<_/>";
     std::vector<char> outlineText;
@@ -1173,14 +1191,8 @@ bool ReadDividedDocument(char* text, size_t size, const NestingScan& scan, Xml2S
         return false;
     }
     const XmlNode* root = FindMovie(outline);
-    if (!root) {
-        if (!scan.movieChildren.empty())
-            return false;
-        // Without children to stand in for, the outline is the text.
-        noMovie = true;
-        DescribeMissingMovie(outline, outlineText.data(), LineSource::OfText(text, size), error);
-        return true;
-    }
+    if (!root)
+        return false;
     // Every element of the Movie must be one of the placeholders, in the scan's order.
     size_t count = 0, elements = 0;
     for (const XmlNode* child = root->first_node(); child; child = child->next_sibling()) {
@@ -1210,7 +1222,7 @@ bool ReadDividedDocument(char* text, size_t size, const NestingScan& scan, Xml2S
         size_t others = count - elements;
         std::vector<ChildResult> results;
         ReadChildrenInParallel(text, scan.movieChildren, ctx, reporter, count, others, threads, results, collector,
-                               rewritten);
+                               rewritten, textChanged);
         for (const ChildResult& result : results)
             if (result.unreadable)
                 return false;
@@ -1257,6 +1269,41 @@ bool ReadDividedDocument(char* text, size_t size, const NestingScan& scan, Xml2S
     return true;
 }
 
+// The first byte of the text that is not UTF-8 or is a character XML does not allow; null when
+// there is none. A long text is looked at on up to `threads` threads, in stretches of about
+// stretchBytes that begin at the first byte of a character, with the result of one walk.
+const char* FindCharacterNotAllowed(const char* text, size_t size, unsigned threads, size_t stretchBytes)
+{
+    const size_t count = threads < 2 ? 1 : std::max<size_t>(1, size / std::max<size_t>(stretchBytes, 1));
+    if (count == 1)
+        return detail::FindCharacterNotAllowed(text, text + size);
+    // A stretch does not begin on a continuation byte: a sequence is looked at whole by the
+    // stretch where it begins. (Beyond three, continuation bytes are not UTF-8 anyway.)
+    std::vector<const char*> bounds(count + 1);
+    bounds[0] = text;
+    bounds[count] = text + size;
+    for (size_t k = 1; k < count; ++k) {
+        const char* at = text + size * k / count;
+        for (int i = 0; i < 3 && (uint8_t(*at) & 0xC0) == 0x80; ++i)
+            ++at;
+        bounds[k] = at;
+    }
+    std::vector<const char*> found(count, nullptr);
+    std::atomic<size_t> first{count};
+    ParallelFor(count, threads, [&](size_t k) {
+        if (k > first.load(std::memory_order_relaxed))
+            return; // a stretch before it holds one
+        found[k] = detail::FindCharacterNotAllowed(bounds[k], bounds[k + 1]);
+        if (found[k]) {
+            size_t seen = first.load(std::memory_order_relaxed);
+            while (k < seen && !first.compare_exchange_weak(seen, k, std::memory_order_relaxed)) {
+            }
+        }
+    });
+    const size_t k = first.load();
+    return k < count ? found[k] : nullptr;
+}
+
 // Reads a document of the dialect: divided into its tags when it can be, as one tree
 // otherwise.
 DocumentResult ReadDocument(char* text, size_t size, Xml2SwfContext& ctx, IProgressReporter* reporter,
@@ -1273,36 +1320,46 @@ DocumentResult ReadDocument(char* text, size_t size, Xml2SwfContext& ctx, IProgr
         error.message = "the document is larger than 4 GiB";
         return DocumentResult::kInvalid;
     }
-    NestingScan scan;
+    // The characters first: a text that holds one XML does not allow is refused, whatever else
+    // it holds, by the one check of the whole text below; nothing is copied or divided for it,
+    // and its nesting matters only in the markup that begins before that character.
     const unsigned threads = ctx.readThreads;
-    if (threads < 2 || size < ctx.parallelReadAbove ||
-        !ScanNestingInParallel(text, size, kMaxXmlDepth, std::max(size / (size_t(threads) * 4), 16 * ctx.readRunBytes),
-                               threads, scan)) {
-        scan = ScanNesting(text, size, kMaxXmlDepth);
+    const bool parallel = threads >= 2 && size >= ctx.parallelReadAbove;
+    const size_t stretchBytes = std::max(size / (size_t(threads) * 4), 16 * ctx.readRunBytes);
+    if (const char* bad = FindCharacterNotAllowed(text, size, parallel ? threads : 1, stretchBytes)) {
+        const NestingScan scan = ScanNesting(text, size, kMaxXmlDepth, false, bad);
+        if (scan.tooDeep) {
+            ReportTooDeep(text, scan.tooDeep, error);
+            return DocumentResult::kInvalid;
+        }
+        return ReadWholeDocument(text, size, ctx, reporter, error, out, true);
     }
+    NestingScan scan;
+    if (!parallel || !ScanNestingInParallel(text, size, kMaxXmlDepth, stretchBytes, threads, scan))
+        scan = ScanNesting(text, size, kMaxXmlDepth);
     if (scan.tooDeep) {
-        error.line = GetErrorLine(text, scan.tooDeep);
-        error.message = "elements nested deeper than " + std::to_string(kMaxXmlDepth) + " levels";
-        error.offset = scan.tooDeep - text;
+        ReportTooDeep(text, scan.tooDeep, error);
         return DocumentResult::kInvalid;
     }
-    if (scan.complete && !scan.notWellFormed) {
-        bool noMovie = false;
+    bool textChanged = false;
+    // A Movie without element children is read as one tree: dividing it would only copy it.
+    if (scan.complete && !scan.notWellFormed && !scan.movieChildren.empty()) {
         // The warnings of a division that does not hold are dropped with it.
         std::optional<warnings::Collector> collector;
         if (ctx.warnings)
             collector.emplace(ctx.warnings->Limit());
         std::vector<RewrittenText> rewritten;
-        if (ReadDividedDocument(text, size, scan, ctx, reporter, out, noMovie, error,
-                                collector ? &*collector : nullptr, rewritten)) {
+        if (ReadDividedDocument(text, size, scan, ctx, reporter, out, collector ? &*collector : nullptr, rewritten,
+                                textChanged)) {
             DeliverWarnings(collector ? &*collector : nullptr, LineSource::OfText(text, size, &rewritten),
                             ctx.warnings);
-            return noMovie ? DocumentResult::kNoMovie : DocumentResult::kRead;
+            return DocumentResult::kRead;
         }
         out = MovieDocument();
         error.Reset();
     }
-    return ReadWholeDocument(text, size, ctx, reporter, error, out);
+    // The scan above holds for the text as long as nothing was parsed in place.
+    return ReadWholeDocument(text, size, ctx, reporter, error, out, !textChanged);
 }
 
 } // namespace
@@ -1339,6 +1396,11 @@ XmlOutline ScanXmlOutline(const char* text, size_t size, int maxDepth, unsigned 
     for (const Span& child : scan.movieChildren)
         outline.movieChildren.emplace_back(child.begin, child.end);
     return outline;
+}
+
+const char* FindElementTooDeep(const char* text, size_t size, int maxDepth, const char* before)
+{
+    return text ? ScanNesting(text, size, maxDepth, false, before).tooDeep : nullptr;
 }
 
 bool ConvertXmlToMovie(std::shared_ptr<SwfMovieSafe>& movie, XmlErrorInfo& error, Xml2SwfContext& ctx, char* text,
@@ -1412,7 +1474,7 @@ bool ConvertXmlToTag(char* text, size_t size, SwfTagPtr& tag, Xml2SwfContext& ct
     DeliverWarnings(collector ? &*collector : nullptr, lines, ctx.warnings);
     if (!read) {
         error.reason = first->type() == rapidxml::node_element
-                           ? "<" + warnings::Quote(NameOf(*first)) + "> is not a tag"
+                           ? std::string("<").append(warnings::Quote(NameOf(*first))).append("> is not a tag")
                            : std::string("the text does not begin with an element");
         error.reasonLine = lines.LineOf(size_t((first->type() == rapidxml::node_element ? first->name() : first->value()) - text));
         return false;

@@ -172,6 +172,9 @@ struct XmlOutline {
 };
 XmlOutline ScanXmlOutline(const char* text, size_t size, int maxDepth, unsigned threads = 1,
                           size_t runBytes = 64 << 10);
+// The same scan for the depth alone, over the markup that begins before `before` (each piece
+// read to its end, wherever that is): the start tag too deep, or null.
+const char* FindElementTooDeep(const char* text, size_t size, int maxDepth, const char* before);
 
 // 1-based line of a position in a text (a line feed, a carriage return, or both together
 // break a line); -1 for a null position.

@@ -619,26 +619,43 @@ void Report(const char* text, const char* at, std::string message, XmlErrorInfo&
     error.message = std::move(message);
 }
 
-// What the parser says about the text: its message and place, when it refuses it.
-bool ParserRefuses(const char* text, size_t size, Problem& problem)
+// Just past the line break that ends the line of `at` (a CR LF pair is one break), or end.
+const char* PastLineEnd(const char* at, const char* end)
+{
+    for (const char* p = at; p < end; ++p) {
+        if (*p == '\n')
+            return p + 1;
+        if (*p == '\r')
+            return p + 1 < end && p[1] == '\n' ? p + 2 : p + 1;
+    }
+    return end;
+}
+
+// What the parser says about the text: its message and place, when it refuses it before
+// `until` (the end of the text, or the start of a line after which nothing it says is wanted:
+// the rest is then neither copied nor parsed).
+bool ParserRefuses(const char* text, size_t size, const char* until, Problem& problem)
 {
     // The parser's recursion follows the nesting, which the scan only followed up to the place
     // it stopped.
-    const XmlOutline outline = ScanXmlOutline(text, size, kMaxXmlDepth);
-    std::vector<char> copy(text, text + size);
+    const char* tooDeep = FindElementTooDeep(text, size, kMaxXmlDepth, until);
+    const char* stop = tooDeep ? tooDeep : until;
+    std::vector<char> copy(text, stop);
     copy.push_back('\0');
-    const char* stop = outline.tooDeep ? outline.tooDeep : text + size;
-    copy[size_t(stop - text)] = '\0';
     rapidxml::xml_document<char> document;
     try {
         document.parse<rapidxml::parse_default | rapidxml::parse_validate_closing_tags>(copy.data());
     } catch (const rapidxml::parse_error& e) {
         const char* where = e.where<char>();
-        if (where && where >= copy.data() && where <= copy.data() + size) {
-            if (outline.tooDeep && where == copy.data() + (stop - text))
-                problem = {outline.tooDeep, "elements nested deeper than " + std::to_string(kMaxXmlDepth) + " levels"};
+        const size_t length = copy.size() - 1;
+        if (where && where >= copy.data() && where <= copy.data() + length) {
+            const size_t at = size_t(where - copy.data());
+            if (tooDeep && at == length)
+                problem = {tooDeep, "elements nested deeper than " + std::to_string(kMaxXmlDepth) + " levels"};
+            else if (at < length || until == text + size)
+                problem = {text + at, e.what()};
             else
-                problem = {text + (where - copy.data()), e.what()};
+                return false; // where the copy ends: the text goes on there
             return true;
         }
     }
@@ -680,7 +697,8 @@ bool CheckWellFormedXml(const char* text, size_t size, XmlErrorInfo& error)
     case Outcome::kSyntax: {
         // Markup the parser refuses: its message, unless it refuses only a later line.
         Problem parsers;
-        if (ParserRefuses(text, size, parsers) && GetErrorLine(text, parsers.at) <= GetErrorLine(text, problem.at))
+        if (ParserRefuses(text, size, PastLineEnd(problem.at, end), parsers) &&
+            GetErrorLine(text, parsers.at) <= GetErrorLine(text, problem.at))
             problem = std::move(parsers);
         Report(text, problem.at, std::move(problem.message), error);
         return false;
@@ -689,7 +707,7 @@ bool CheckWellFormedXml(const char* text, size_t size, XmlErrorInfo& error)
         if (!bad) {
             // Markup cut off by the end of the text: the parser says how.
             Problem parsers;
-            if (!ParserRefuses(text, size, parsers))
+            if (!ParserRefuses(text, size, end, parsers))
                 parsers = {problem.at, "unexpected end of data"};
             Report(text, parsers.at, std::move(parsers.message), error);
             return false;
