@@ -91,12 +91,12 @@ public:
             Fail(errno);
     }
 
-    // A buffer of n bytes, or the read error when there is no memory for it.
+    // Room for n bytes in the buffer, or the read error when there is no memory for it.
     template <class Buffer>
-    void Resize(Buffer& buffer, size_t n)
+    void Reserve(Buffer& buffer, size_t n)
     {
         try {
-            buffer.resize(n);
+            buffer.reserve(n);
         } catch (const std::bad_alloc&) {
             Fail(ENOMEM);
         }
@@ -121,13 +121,22 @@ Buffer ReadFileInto(const std::filesystem::path& path, size_t zeros)
     if (size > std::numeric_limits<size_t>::max() - zeros)
         file.Fail(EFBIG);
     Buffer buffer;
-    file.Resize(buffer, size_t(size) + zeros);
-    const size_t done = file.Read(buffer.data(), size_t(size));
-    file.Close();
-    if (done < size) {
-        buffer.resize(done + zeros);
-        std::fill(buffer.begin() + std::ptrdiff_t(done), buffer.end(), 0);
+    file.Reserve(buffer, size_t(size) + zeros);
+    // The buffer grows by a block as it is read: each block is zeroed by the growth while it is
+    // in the cache, right before the read fills it, instead of the whole buffer in a pass of
+    // its own.
+    constexpr size_t kBlock = size_t(1) << 20;
+    size_t done = 0;
+    while (done < size) {
+        const size_t n = std::min<size_t>(kBlock, size_t(size) - done);
+        buffer.resize(done + n);
+        const size_t read = file.Read(buffer.data() + done, n);
+        done += read;
+        if (read < n)
+            break; // the file shrank while it was read
     }
+    file.Close();
+    buffer.resize(done + zeros);
     return buffer;
 }
 
