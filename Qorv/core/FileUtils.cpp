@@ -121,7 +121,7 @@ bool ReadFileBytes(std::vector<unsigned char>& bytes, const QString& path)
     try {
         const qint64 hint = file.size();
         if (hint > 0)
-            bytes.reserve(size_t(hint));
+            bytes.reserve(size_t(hint) + 1);
         char chunk[1 << 16];
         for (;;) {
             const qint64 n = file.read(chunk, sizeof chunk);

@@ -44,7 +44,9 @@ QString AppendExtension(QStringView path, QStringView extension);
 
 // True when the path names an entry of any kind (file, folder, link).
 bool FileExists(const QString& path);
-// The whole file; false when it cannot be opened or read (the bytes are then empty).
+// The whole file; false when it cannot be opened or read (the bytes are then empty). The
+// buffer has room for one byte more than the file held when it was opened, so that a
+// terminating zero can be added without moving the bytes (a text parsed in place).
 bool ReadStreamBytes(std::vector<unsigned char>& bytes, const std::string& path);
 bool ReadFileBytes(std::vector<unsigned char>& bytes, const QString& path);
 // Writes the bytes to a temporary file beside the path and renames it over the path once

@@ -375,8 +375,14 @@ bool InflateCurrentEntry(unzFile zip, const unz_file_info64& info, const QString
     // anything, and overflow when multiplied).
     data.clear();
     const uint64_t packed = std::min<uint64_t>(info.compressed_size, uint64_t(stream.size));
-    data.reserve(size_t(std::min<uint64_t>(declared, packed * 1032 + 1024)));
-    std::vector<char> input(1 << 16), output(1 << 16);
+    // One byte more than declared: data that runs on past the declared size shows there.
+    data.reserve(size_t(std::min<uint64_t>(declared, packed * 1032 + 1024)) + 1);
+    std::vector<char> input(1 << 16);
+    // The data is inflated straight into its place; the text grows by a block as the output
+    // reaches it, so that each block is zeroed by the growth while in the cache, right before
+    // the output fills it.
+    constexpr size_t kBlock = size_t(1) << 20;
+    size_t used = 0;
     uLong crc = crc32(0, nullptr, 0);
     bool ended = stored;
     for (;;) {
@@ -402,8 +408,16 @@ bool InflateCurrentEntry(unzFile zip, const unz_file_info64& info, const QString
         inflater.avail_in = uInt(n);
         // Until the input is used up and the last call left room in the output (nothing pending).
         do {
-            inflater.next_out = reinterpret_cast<Bytef*>(output.data());
-            inflater.avail_out = uInt(output.size());
+            if (used == data.size()) {
+                size_t grow = size_t(std::min<uint64_t>(kBlock, declared + 1 - used));
+                if (data.capacity() > used)
+                    grow = std::min(grow, data.capacity() - used); // within the room reserved
+                data.resize(used + grow);
+            }
+            char* out = data.data() + used;
+            const size_t room = data.size() - used;
+            inflater.next_out = reinterpret_cast<Bytef*>(out);
+            inflater.avail_out = uInt(room);
             const int status = inflate(&inflater, Z_NO_FLUSH);
             if (status == Z_MEM_ERROR)
                 throw std::bad_alloc();
@@ -411,13 +425,13 @@ bool InflateCurrentEntry(unzFile zip, const unz_file_info64& info, const QString
                 SetError(error, QStringLiteral("the data of the entry %1 is damaged").arg(shown));
                 return false;
             }
-            const size_t produced = output.size() - inflater.avail_out;
-            if (produced > declared - data.size()) {
+            const size_t produced = room - inflater.avail_out;
+            used += produced;
+            if (used > declared) {
                 SetError(error, damaged);
                 return false;
             }
-            data.append(output.data(), produced);
-            crc = crc32(crc, reinterpret_cast<const Bytef*>(output.data()), uInt(produced));
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(out), uInt(produced));
             if (status == Z_STREAM_END) {
                 ended = true;
                 break;
@@ -431,6 +445,8 @@ bool InflateCurrentEntry(unzFile zip, const unz_file_info64& info, const QString
             }
         } while (inflater.avail_in > 0 || inflater.avail_out == 0);
     }
+    if (!stored)
+        data.resize(used);
     if (!ended) {
         SetError(error, QStringLiteral("the data of the entry %1 stops short, so the archive is damaged").arg(shown));
         return false;

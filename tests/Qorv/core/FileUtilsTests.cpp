@@ -79,6 +79,7 @@ TEST(Files, ReadWriteAndExistence)
     ASSERT_TRUE(WriteFileBytes(std::vector<unsigned char>{0, 1, 2, 255}, file));
     ASSERT_TRUE(ReadStreamBytes(bytes, file.toStdString()));
     EXPECT_EQ(bytes, (std::vector<unsigned char>{0, 1, 2, 255}));
+    EXPECT_GT(bytes.capacity(), bytes.size()); // the zero after a text parsed in place moves nothing
     EXPECT_TRUE(FileExists(file));
     EXPECT_TRUE(FileExists(dir.path()));
     EXPECT_FALSE(FileExists(dir.filePath(QStringLiteral("missing"))));
