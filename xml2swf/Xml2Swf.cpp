@@ -1325,7 +1325,7 @@ DocumentResult ReadDocument(char* text, size_t size, Xml2SwfContext& ctx, IProgr
     // and its nesting matters only in the markup that begins before that character.
     const unsigned threads = ctx.readThreads;
     const bool parallel = threads >= 2 && size >= ctx.parallelReadAbove;
-    const size_t stretchBytes = std::max(size / (size_t(threads) * 4), 16 * ctx.readRunBytes);
+    const size_t stretchBytes = std::max(size / (size_t(std::max(threads, 1u)) * 4), 16 * ctx.readRunBytes);
     if (const char* bad = FindCharacterNotAllowed(text, size, parallel ? threads : 1, stretchBytes)) {
         const NestingScan scan = ScanNesting(text, size, kMaxXmlDepth, false, bad);
         if (scan.tooDeep) {
