@@ -70,7 +70,7 @@ void ProgressRepoter::OnProgress(double fraction)
     shownAt_ = now;
 }
 
-std::vector<char> ReadFileToBuffer(const std::string& path)
+TextBuffer ReadFileToBuffer(const std::string& path)
 {
     try {
         return ReadTextFile(path);
@@ -181,7 +181,7 @@ int ConvertXmlFileToSwf(const std::string& output, const std::string& input, Con
     try {
         ProgressRepoter reporter(console);
         reporter.SetStage(0.0, kXmlFileRead);
-        std::vector<char> buffer = ReadFileToBuffer(input);
+        TextBuffer buffer = ReadFileToBuffer(input);
         reporter.OnProgress(1.0);
         reporter.SetStage(kXmlFileRead, kXmlRead);
         xml2swf::Xml2SwfContext ctx;
@@ -198,7 +198,7 @@ int ConvertXmlFileToSwf(const std::string& output, const std::string& input, Con
             console.err << '\n';
             return kExitFailed;
         }
-        std::vector<char>().swap(buffer); // the text is freed before the movie is written
+        TextBuffer().swap(buffer); // the text is freed before the movie is written
         // Compressed (zlib level 9) or plain, as the document's IsCompressed says, so that a
         // movie converted back and forth keeps its form.
         reporter.SetStage(kXmlRead, 1.0);

@@ -57,7 +57,7 @@ private:
 };
 
 // The whole file followed by one NUL byte.
-std::vector<char> ReadFileToBuffer(const std::string& path);
+libswf::TextBuffer ReadFileToBuffer(const std::string& path);
 
 // Prints the warnings of a reading, each with the file's name and its line, up to the
 // list's limit, then how many more there were.

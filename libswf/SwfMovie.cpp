@@ -122,9 +122,9 @@ Buffer ReadFileInto(const std::filesystem::path& path, size_t zeros)
         file.Fail(EFBIG);
     Buffer buffer;
     file.Reserve(buffer, size_t(size) + zeros);
-    // The buffer grows by a block as it is read: each block is zeroed by the growth while it is
-    // in the cache, right before the read fills it, instead of the whole buffer in a pass of
-    // its own.
+    // The buffer grows by a block as it is read: where the growth zeroes it, each block is
+    // zeroed while it is in the cache, right before the read fills it, instead of the whole
+    // buffer in a pass of its own.
     constexpr size_t kBlock = size_t(1) << 20;
     size_t done = 0;
     while (done < size) {
@@ -137,6 +137,7 @@ Buffer ReadFileInto(const std::filesystem::path& path, size_t zeros)
     }
     file.Close();
     buffer.resize(done + zeros);
+    std::fill(buffer.begin() + std::ptrdiff_t(done), buffer.end(), 0);
     return buffer;
 }
 
@@ -153,9 +154,9 @@ std::vector<unsigned char> ReadWholeFile(const std::filesystem::path& path)
     return ReadFileInto<std::vector<unsigned char>>(path, 0);
 }
 
-std::vector<char> ReadTextFile(const std::filesystem::path& path)
+TextBuffer ReadTextFile(const std::filesystem::path& path)
 {
-    return ReadFileInto<std::vector<char>>(path, 1);
+    return ReadFileInto<TextBuffer>(path, 1);
 }
 
 void SwfMovieSafe::LoadFromFile(const std::filesystem::path& path, bool headerOnly, SwfDependencyTracker* tracker)

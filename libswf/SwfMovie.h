@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "SwfDependency.h"
@@ -81,9 +84,35 @@ private:
 // Reads a whole file; throws SwfFileException 0x1001 when it cannot be opened and 0x1003
 // when reading it fails.
 std::vector<unsigned char> ReadWholeFile(const std::filesystem::path& path);
+// An allocator that leaves the elements a container grows by as they are (not zeroed), for a
+// buffer that a read fills at once.
+template <class T>
+struct UninitializedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitializedAllocator<U>;
+    };
+    UninitializedAllocator() = default;
+    template <class U>
+    UninitializedAllocator(const UninitializedAllocator<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using TextBuffer = std::vector<char, UninitializedAllocator<char>>;
+
 // As ReadWholeFile, for a text that is parsed in place (an XML document): the file's bytes
-// followed by one zero byte, in one buffer of exactly that size.
-std::vector<char> ReadTextFile(const std::filesystem::path& path);
+// followed by one zero byte, in one buffer of exactly that size, not zeroed before the read.
+TextBuffer ReadTextFile(const std::filesystem::path& path);
 
 // The frame rate as the file's 8.8 fixed-point value; refuses rates that do not fit.
 uint16_t FrameRateToFixed(float frameRate);

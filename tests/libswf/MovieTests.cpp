@@ -268,7 +268,7 @@ TEST(ReadTextFile, TheFileAndOneZeroByteInOneBuffer)
     const std::filesystem::path path = dir.path / "movie.xml";
     for (const std::string& text : {std::string(), std::string("<Movie />"), std::string(100000, 'x')}) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-        std::vector<char> buffer = ReadTextFile(path);
+        TextBuffer buffer = ReadTextFile(path);
         ASSERT_EQ(buffer.size(), text.size() + 1);
         EXPECT_EQ(buffer.capacity(), text.size() + 1); // never grown, so never copied
         EXPECT_EQ(std::string(buffer.data()), text);
