@@ -5,7 +5,8 @@
 // -> movie, and movie -> SWF at zlib levels 9 and 0, beside the floors that
 // zlib and memcpy set: inflating the same compressed body, deflating the same output body at
 // level 9, and copying the XML bytes. It also reports the peak resident memory of the console
-// converting each large movie both ways.
+// converting each large movie both ways, and its time and peak memory refusing a large text at
+// its first bytes beside reading that file.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -196,8 +198,9 @@ void Print(const std::string& name, const Figures& f)
         std::printf("  (%zu XML documents refused by the reader)\n", f.refused);
 }
 
-// Runs a program and waits for it; its peak resident memory in MB, or -1 when it failed.
-double SpawnAndMeasure(std::vector<std::string> args)
+// Runs a program and waits for it; its peak resident memory in MB, or -1 when it failed (ended
+// with another status than `status`).
+double SpawnAndMeasure(std::vector<std::string> args, int expected = 0)
 {
     std::vector<char*> argv;
     for (std::string& a : args)
@@ -214,7 +217,7 @@ double SpawnAndMeasure(std::vector<std::string> args)
         return -1;
     int status = 0;
     struct rusage usage {};
-    if (wait4(pid, &status, 0, &usage) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (wait4(pid, &status, 0, &usage) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != expected)
         return -1;
     return double(usage.ru_maxrss) / 1024.0;
 }
@@ -222,10 +225,12 @@ double SpawnAndMeasure(std::vector<std::string> args)
 // The kernel keeps a process's peak memory across the exec that starts a child, so a child
 // started from this (large) process would report this process's peak. A fresh, small copy of
 // this program starts the console instead and writes what it measured into a file.
-double ConsolePeakMb(const std::string& console, const std::string& input, const std::string& output)
+double ConsolePeakMb(const std::string& console, const std::string& input, const std::string& output,
+                     int expected = 0)
 {
     std::string report = output + ".peak";
-    double helper = SpawnAndMeasure({"/proc/self/exe", "--peak", report, console, input, "-o", output});
+    double helper = SpawnAndMeasure(
+        {"/proc/self/exe", "--peak", report, std::to_string(expected), console, input, "-o", output});
     if (helper < 0)
         return -1;
     double peak = -1;
@@ -238,8 +243,8 @@ double ConsolePeakMb(const std::string& console, const std::string& input, const
 
 int main(int argc, char** argv)
 {
-    if (argc >= 4 && std::string(argv[1]) == "--peak") {
-        double peak = SpawnAndMeasure(std::vector<std::string>(argv + 3, argv + argc));
+    if (argc >= 5 && std::string(argv[1]) == "--peak") {
+        double peak = SpawnAndMeasure(std::vector<std::string>(argv + 4, argv + argc), std::atoi(argv[3]));
         std::ofstream(argv[2]) << peak;
         return peak < 0 ? 1 : 0;
     }
@@ -269,6 +274,30 @@ int main(int argc, char** argv)
             double body = double(Body(m->file).size()) / 1e6, xmlMb = double(std::filesystem::file_size(xml)) / 1e6;
             std::printf("  %s: SWF -> XML %.0f MB, XML -> SWF %.0f MB; (uncompressed %.0f MB + XML %.0f MB) x 3 = %.0f MB\n",
                         m->name.c_str(), toXml, fromXml, body, xmlMb, 3 * (body + xmlMb));
+        }
+        {
+            // A text refused at its first bytes (NUL bytes right after the Movie's start tag)
+            // costs about what reading the file costs, and is held once.
+            const std::string xml = (dir / "refused.xml").string(), back = (dir / "back.swf").string();
+            constexpr size_t kRefusedBytes = size_t(256) << 20;
+            {
+                std::ofstream file(xml, std::ios::binary);
+                file << "<Movie SwfVersion=\"10\">\n";
+                const std::vector<char> zeros(size_t(1) << 20, '\0');
+                for (size_t done = 0; done < kRefusedBytes; done += zeros.size())
+                    file.write(zeros.data(), std::streamsize(zeros.size()));
+            }
+            const double mb = double(std::filesystem::file_size(xml)) / 1048576.0; // as the peak counts
+            const double read = BestOf(3, [&] { libswf::ReadTextFile(xml); });
+            double refused = 1e300, peak = -1;
+            for (int run = 0; run < 3; ++run) {
+                const auto start = Clock::now();
+                peak = ConsolePeakMb(console, xml, back, qorvconsole::kExitFailed);
+                refused = std::min(refused, qorvbench::Seconds(start));
+            }
+            std::printf("  a %.0f MB text refused at line 2: %.0f MB, %.2f s with the console's start (reading the "
+                        "file alone %.2f s)\n",
+                        mb, peak, refused, read);
         }
         std::filesystem::remove_all(dir);
     } else {
