@@ -31,6 +31,7 @@
 #include "SingleTagEditor.h"
 #include "TemplateText.h"
 #include "TextEditorView.h"
+#include "Workers.h"
 #include "XmlCheck.h"
 #include "XmlTextEditor.h"
 
@@ -541,8 +542,7 @@ bool DocumentViewText::CheckXml(bool showSuccess)
     }
     if (error.line > 0)
         editorView_->SelectLine(error.line);
-    UserPrompts().Prompt(PromptKind::Warning, QString::fromStdString(error.message),
-                         resources->GetString(kStrXmlErrorCaption));
+    ShowXmlError(error.line, QString::fromStdString(error.message));
     emit changed();
     return false;
 }

@@ -12,8 +12,8 @@
 #include "CommandGuard.h"
 #include "DocumentViews.h"
 #include "Progress.h"
-#include "Prompts.h"
 #include "TextEditorView.h"
+#include "Workers.h"
 #include "XmlTextEditor.h"
 
 namespace qorv::app {
@@ -215,7 +215,7 @@ bool DocumentIndexesView::Build(DocumentView* view)
     }
     if (report.selectLine > 0)
         textView->EditorView()->SelectLine(report.selectLine);
-    UserPrompts().Prompt(PromptKind::Warning, report.message, UiResources::Instance()->GetString(kStrXmlErrorCaption));
+    ShowXmlError(report.selectLine, report.message); // worded as the XML check's message
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include "SwfFormatFactory.h"
 #include "TemplateText.h"
 #include "TextEditorView.h"
+#include "Workers.h"
 #include "XmlCheck.h"
 #include "XmlTextEditor.h"
 
@@ -216,8 +217,7 @@ bool SingleTagEditorDialog::CheckText(bool showSuccess)
         return true;
     }
     view_->SelectLine(error.line);
-    UserPrompts().Prompt(PromptKind::Warning, QString::fromStdString(error.message),
-                         resources->GetString(kStrXmlErrorCaption));
+    ShowXmlError(error.line, QString::fromStdString(error.message));
     return false;
 }
 
