@@ -13,6 +13,7 @@
 #include "FileDialogs.h"
 #include "FileUtils.h"
 #include "HeapMemory.h"
+#include "PlainText.h"
 #include "RecentFiles.h"
 
 namespace qorv::app {
@@ -35,6 +36,7 @@ DocumentTabs::DocumentTabs(IFileHistory& history, QSettings& settings, QWidget* 
     setDocumentMode(true);
     setMovable(false);
     tabBar()->setObjectName(QStringLiteral("documentTabBar"));
+    ShowTabToolTipsAsWritten(tabBar()); // a tab's tooltip is its document's path
     tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tabBar(), &QWidget::customContextMenuRequested, this, &DocumentTabs::ShowTabMenu);
     connect(this, &QTabWidget::currentChanged, this, [this](int) {

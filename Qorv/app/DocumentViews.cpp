@@ -128,6 +128,7 @@ DocumentViewList::DocumentViewList(std::shared_ptr<Document> document, QWidget* 
     layout->setSpacing(0);
     title_ = new QLabel(QStringLiteral("Window"));
     title_->setObjectName(QStringLiteral("movieSummary"));
+    title_->setTextFormat(Qt::PlainText);
     title_->setToolTip(QStringLiteral("Click to change the movie settings"));
     title_->setMargin(3);
     title_->installEventFilter(this);

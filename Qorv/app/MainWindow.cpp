@@ -26,6 +26,7 @@
 #include "DocumentTabs.h"
 #include "DocumentViews.h"
 #include "IndexPaneView.h"
+#include "PlainText.h"
 #include "Progress.h"
 #include "TextEditorView.h"
 
@@ -48,7 +49,8 @@ QString TrimCommandLinePath(const QString& argument)
 
 namespace {
 
-QString PlainText(const char* text) { return QString::fromUtf8(text).remove(u'&').remove(QStringLiteral("...")); }
+// A command's text as a name or tooltip: without its mnemonic mark and its "...".
+QString PlainText(const char* text) { return WithoutMnemonic(QString::fromUtf8(text)).remove(QStringLiteral("...")); }
 
 } // namespace
 
@@ -78,8 +80,10 @@ MainWindow::MainWindow(const QString& pathToOpen, QWidget* parent)
 
     status_ = new QLabel;
     status_->setObjectName(QStringLiteral("statusText"));
+    status_->setTextFormat(Qt::PlainText);
     statusBar()->setObjectName(QStringLiteral("statusBar"));
     statusBar()->addWidget(status_, 1);
+    NameSizeGrips(statusBar());
 
     splitter_ = new QSplitter(Qt::Horizontal);
     splitter_->setObjectName(QStringLiteral("splitter"));
@@ -90,6 +94,8 @@ MainWindow::MainWindow(const QString& pathToOpen, QWidget* parent)
     splitter_->addWidget(indexes_);
     splitter_->addWidget(tabs_);
     splitter_->setStretchFactor(1, 1);
+    for (int i = 0; i < splitter_->count(); ++i)
+        splitter_->handle(i)->setAccessibleName(QStringLiteral("Index pane width"));
     setCentralWidget(splitter_);
     connect(tabs_, &DocumentTabs::viewChanged, indexes_, &DocumentIndexesView::OnViewChanged);
     connect(indexes_, &DocumentIndexesView::indexesViewChanged, this, &MainWindow::ShowIndexPane);
@@ -180,6 +186,7 @@ void MainWindow::CreateToolBar()
             button->setAccessibleName(PlainText(FindCommand(id)->text));
         }
     }
+    NameToolBarParts(bar);
 }
 
 void MainWindow::RebuildRecentMenu()
@@ -289,7 +296,7 @@ void MainWindow::UpdateState()
             action->setEnabled(on);
     actions_.value(kCmdShowXml)->setChecked(state.IsXmlTextChecked());
     actions_.value(kCmdShowList)->setChecked(state.IsTagListChecked());
-    setWindowTitle(MakeCaption(state.GetDocumentPath()));
+    setWindowTitle(WindowTitleText(MakeCaption(state.GetDocumentPath())));
     // A screen reader reads the label's text; only while it shows none does the label have a
     // name of its own.
     const QString status = state.GetStatusText();

@@ -19,6 +19,7 @@
 #include "FileCommands.h"
 #include "ListCommands.h"
 #include "ListViewController.h"
+#include "PlainText.h"
 #include "Prompts.h"
 #include "SwfFormatFactory.h"
 #include "TemplateText.h"
@@ -100,6 +101,8 @@ SingleTagEditorDialog::SingleTagEditorDialog(std::shared_ptr<Document> document,
     layout->addWidget(buttons);
 
     CreateToolBar();
+    NameToolBarParts(toolBar_);
+    NameSizeGrips(this);
     CreateShortcuts();
 
     editor_->ClearAll();
