@@ -4,6 +4,7 @@
 // dialog is up.
 
 #include <QAccessible>
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -49,6 +50,7 @@
 #include "MainWindow.h"
 #include "Player.h"
 #include "Progress.h"
+#include "SingleTagEditor.h"
 #include "SwfFormatFactory.h"
 #include "XmlTextEditor.h"
 
@@ -1158,6 +1160,56 @@ private slots:
         // Once the work is done, the same press runs the command.
         press({kCmdShowList});
         QVERIFY(ListView());
+    }
+
+    // The tag editor's OK and Cancel pressed while its Play waits for the movie to be written are
+    // refused: the movie has the tag as edited, and the editor stays open.
+    void tagEditorButtonsWaitForItsPlay()
+    {
+        QtWorkRunner runner;
+        SetWorkRunner(&runner);
+        const auto uninstall = qScopeGuard([] {
+            SetWorkRunner(nullptr);
+            SetPlayFunction(nullptr);
+        });
+        Start(WriteDocument(Path(QStringLiteral("tag.swf")), 1));
+        if (TextView())
+            Run(kCmdShowList);
+        DocumentViewList* list = ListView();
+        QVERIFY(list);
+        const std::shared_ptr<Document> document = list->GetDocument();
+        const libswf::SwfTagPtr before = document->tags[0]->GetTag();
+        QString played;
+        SetPlayFunction([&](const QString&, const QString& path, int, int) {
+            played = document->tags[0]->GetAttributeText();
+            QFile::remove(path);
+            return true;
+        });
+        int clicks = 0;
+        bool stayedOpen = false;
+        WhenDialogShows([&](QDialog* dialog) {
+            auto* editor = dialog->findChild<XmlTextEditor*>();
+            QString text = editor->text();
+            TypeText(editor, text.replace(QStringLiteral("l0"), QStringLiteral("played")));
+            HeldWorker held(SavingCaption(), [&] {
+                for (const char* name : {"control1", "control2"}) {
+                    auto* button = dialog->findChild<QAbstractButton*>(QString::fromLatin1(name));
+                    QSignalSpy clicked(button, &QAbstractButton::clicked);
+                    if (PressAccessible(QAccessible::queryAccessibleInterface(button)) &&
+                        QTest::qWaitFor([&clicked] { return clicked.count() > 0; }, 5000))
+                        ++clicks;
+                }
+            });
+            static_cast<SingleTagEditorDialog*>(dialog)->RunCommand(kCmdPlay);
+            stayedOpen = held.Held() && dialog->isVisible();
+            dialog->reject();
+        });
+        emit list->tagActivated(0);
+        QCOMPARE(clicks, 2);
+        QVERIFY(stayedOpen);
+        QCOMPARE(played, QStringLiteral("Name=\"played\" IsAnchor=\"false\""));
+        QCOMPARE(document->tags[0]->GetTag(), before); // Cancel, once the play was over
+        QVERIFY(prompts_->shown.empty());
     }
 
     // A command that throws ends as a message; the document stays as it was and the window
