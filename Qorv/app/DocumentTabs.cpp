@@ -128,8 +128,7 @@ bool DocumentTabs::OpenFile(const QString& path)
         emit stateChanged();
         return false;
     }
-    AddDocumentPage(document);
-    SetPageTitle(currentIndex(), GetFileName(path));
+    SetPageTitle(indexOf(AddDocumentPage(document)), GetFileName(path));
     history_.Add(path);
     RememberFolder(path);
     emit recentListChanged();
@@ -147,8 +146,7 @@ void DocumentTabs::Open()
         std::shared_ptr<Document> document = Load(path);
         if (!document)
             break;
-        AddDocumentPage(document);
-        SetPageTitle(currentIndex(), GetFileName(path));
+        SetPageTitle(indexOf(AddDocumentPage(document)), GetFileName(path));
         history_.Add(path);
         RememberFolder(path);
     }
@@ -161,8 +159,7 @@ void DocumentTabs::OpenRecent(int id)
     const QString path = history_.GetPath(id);
     std::shared_ptr<Document> document = path.isEmpty() ? nullptr : Load(path);
     if (document) {
-        AddDocumentPage(document);
-        SetPageTitle(currentIndex(), GetFileName(path));
+        SetPageTitle(indexOf(AddDocumentPage(document)), GetFileName(path));
         history_.MoveToTop(id);
         RememberFolder(path);
     } else {

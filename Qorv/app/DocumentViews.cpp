@@ -413,7 +413,7 @@ bool DocumentViewList::eventFilter(QObject* watched, QEvent* event)
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-        case QEvent::ContextMenu: EditMovieSettings(); return true;
+        case QEvent::ContextMenu: RunGuarded([this] { EditMovieSettings(); }); return true;
         default: break;
         }
     }

@@ -47,6 +47,7 @@ protected:
 // ended.
 IndexBuildOutcome BuildBehindDialog(QByteArray text)
 {
+    const ProgressDialogScope up;
     EndlessProgressDialog dialog(QStringLiteral("Refreshing tree"));
     dialog.show();
     IndexBuildTask task(std::move(text));

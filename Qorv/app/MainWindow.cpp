@@ -136,12 +136,12 @@ void MainWindow::CreateActions()
     auto* next = new QAction(this);
     next->setObjectName(QStringLiteral("nextDocument"));
     next->setShortcuts(QKeySequence::NextChild);
-    connect(next, &QAction::triggered, this, [this] { tabs_->ActivateNext(1); });
+    connect(next, &QAction::triggered, this, [this] { RunGuarded([this] { tabs_->ActivateNext(1); }); });
     addAction(next);
     auto* previous = new QAction(this);
     previous->setObjectName(QStringLiteral("previousDocument"));
     previous->setShortcuts(QKeySequence::PreviousChild);
-    connect(previous, &QAction::triggered, this, [this] { tabs_->ActivateNext(-1); });
+    connect(previous, &QAction::triggered, this, [this] { RunGuarded([this] { tabs_->ActivateNext(-1); }); });
     addAction(previous);
 }
 
@@ -218,8 +218,10 @@ void MainWindow::ShowIndexPane()
 
 void MainWindow::SelectLineInActiveView(int line)
 {
-    if (auto* view = qobject_cast<DocumentViewText*>(tabs_->ActiveView()))
-        view->EditorView()->SelectLine(line);
+    RunGuarded([this, line] {
+        if (auto* view = qobject_cast<DocumentViewText*>(tabs_->ActiveView()))
+            view->EditorView()->SelectLine(line);
+    });
 }
 
 void MainWindow::OpenStartFile()
@@ -232,7 +234,8 @@ void MainWindow::OpenStartFile()
 void MainWindow::RunCommand(int id)
 {
     bool refresh = true;
-    // A failed command still refreshes the state: what it did before it failed shows.
+    // A failed command still refreshes the state: what it did before it failed shows. So does a
+    // refused one: pressing a checkable item has toggled its mark.
     if (RunGuarded([this, id, &refresh] { refresh = RunCommandUnguarded(id); }) && !refresh)
         return;
     UpdateState();

@@ -96,8 +96,9 @@ SingleTagEditorDialog::SingleTagEditorDialog(std::shared_ptr<Document> document,
     buttons->button(QDialogButtonBox::Ok)->setAccessibleName(QStringLiteral("OK"));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(ControlObjectName(2));
     buttons->button(QDialogButtonBox::Cancel)->setAccessibleName(QStringLiteral("Cancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // As commands: a press that comes while a progress dialog is up (Play) is refused.
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { RunCommand(1); });
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] { RunCommand(2); });
     layout->addWidget(buttons);
 
     CreateToolBar();

@@ -1,8 +1,10 @@
 // The editor's windows on the offscreen platform: started with and without a file, files
 // opened, dropped and reopened from the recent list, views switched, pages closed with each
-// answer, saves that fail, and the movie settings dialog.
+// answer, saves that fail, the movie settings dialog, and commands refused while a progress
+// dialog is up.
 
 #include <QAccessible>
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -16,6 +18,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
@@ -46,6 +50,7 @@
 #include "MainWindow.h"
 #include "Player.h"
 #include "Progress.h"
+#include "SingleTagEditor.h"
 #include "SwfFormatFactory.h"
 #include "XmlTextEditor.h"
 
@@ -190,6 +195,58 @@ bool DrawnSelected(QTableView* table, int row)
     return colour == table->palette().color(QPalette::Active, QPalette::Highlight) ||
            colour == table->palette().color(QPalette::Inactive, QPalette::Highlight);
 }
+
+// Presses through the accessibility interface, as a screen reader or an automation tool does;
+// false when there is nothing to press.
+bool PressAccessible(QAccessibleInterface* face)
+{
+    if (!face || !face->actionInterface())
+        return false;
+    face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    return true;
+}
+
+// The first child of the object's accessible interface that matches (a menu's item, a tab).
+QAccessibleInterface* AccessibleChild(QObject* container, const std::function<bool(QAccessibleInterface*)>& match)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(container);
+    for (int i = 0; face && i < face->childCount(); ++i)
+        if (QAccessibleInterface* child = face->child(i); child && match(child))
+            return child;
+    return nullptr;
+}
+
+// Worker threads start as usual, except the worker behind the first progress dialog showing the
+// caption: that one starts only once the step has run from the dialog's wait, so that the step
+// meets the dialog up and the work not yet done.
+class HeldWorker {
+public:
+    HeldWorker(const QString& caption, std::function<void()> step) : caption_(caption), step_(std::move(step))
+    {
+        SetWorkerThreadStartForTests([this](QThread& thread) {
+            auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (held_ || !dialog || dialog->labelText() != caption_) {
+                thread.start();
+                return true;
+            }
+            held_ = true;
+            QTimer::singleShot(0, dialog, [this, &thread] {
+                step_();
+                thread.start();
+            });
+            return true;
+        });
+    }
+    ~HeldWorker() { SetWorkerThreadStartForTests(nullptr); }
+    HeldWorker(const HeldWorker&) = delete;
+    HeldWorker& operator=(const HeldWorker&) = delete;
+    bool Held() const { return held_; }
+
+private:
+    QString caption_;
+    std::function<void()> step_;
+    bool held_ = false;
+};
 
 QString CorpusMovie(const char* name) { return QStringLiteral(QORV_CORPUS_DIR "/") + QString::fromLatin1(name); }
 
@@ -971,6 +1028,188 @@ private slots:
         QCOMPARE(prompts_->shown.size(), size_t(4));
         watchdog.stop();
         SetWorkRunner(nullptr);
+    }
+
+    // While a progress dialog waits for a worker (a file loading, the text of a new page, its
+    // index, a save, a text view's commit before its save), no command of the window starts,
+    // whichever way it comes: menu items pressed through the accessibility interface, as a
+    // screen reader or an automation tool presses them, are refused, and the document comes out
+    // whole. A tab chosen meanwhile keeps its own title.
+    void noCommandStartsWhileADocumentLoadsOrSaves()
+    {
+        QtWorkRunner runner;
+        SetWorkRunner(&runner);
+        const auto uninstall = qScopeGuard([] { SetWorkRunner(nullptr); });
+        const QString a = WriteDocument(Path(QStringLiteral("a.xml")), 3);
+        const QString b = WriteDocument(Path(QStringLiteral("b.xml")), 4);
+        const QString c = WriteDocument(Path(QStringLiteral("c.xml")), 5);
+        const QString d = WriteDocument(Path(QStringLiteral("d.xml")), 1);
+        Start(a);
+        QVERIFY(TextView());
+        // Presses each command's menu item; what was not enabled when pressed is noted (a
+        // disabled item would prove nothing).
+        QStringList notPressed;
+        auto press = [&](std::initializer_list<int> ids) {
+            for (int id : ids) {
+                QAction* action = window_->Action(id);
+                bool pressed = false;
+                for (QMenu* menu : window_->findChildren<QMenu*>())
+                    if (action->isEnabled() && menu->actions().contains(action))
+                        pressed = PressAccessible(AccessibleChild(menu, [action](QAccessibleInterface* item) {
+                            return item->object() == action;
+                        }));
+                if (!pressed)
+                    notPressed << action->objectName();
+            }
+        };
+        prompts_->answers = {PromptAnswer::No, PromptAnswer::No, PromptAnswer::No};
+
+        {
+            // The new page is up, its text being made: switching it, checking it, closing it or
+            // choosing another tab must not pull it away from under its worker.
+            HeldWorker held(UpdatingViewCaption(), [&] {
+                press({kCmdShowList, kCmdCheckXml, kCmdClose});
+                if (!PressAccessible(AccessibleChild(Tabs()->tabBar(), [](QAccessibleInterface* tab) {
+                        return tab->text(QAccessible::Name) == QLatin1String("a.xml");
+                    })))
+                    notPressed << QStringLiteral("tab a.xml");
+            });
+            dialogs_->openAnswer = {b};
+            Run(kCmdOpen);
+            QVERIFY(held.Held());
+        }
+        QVERIFY(window_->isVisible());
+        QCOMPARE(Tabs()->count(), 2);
+        auto* pageB = qobject_cast<DocumentViewText*>(Tabs()->PageView(1));
+        QVERIFY(pageB && pageB->IsLoaded());
+        QCOMPARE(pageB->GetDocument()->tags.size(), size_t(4));
+        QVERIFY(pageB->Editor()->text().contains(QStringLiteral("Name=\"l3\"")));
+        QCOMPARE(Title(0), QStringLiteral("a.xml"));
+        QCOMPARE(Title(1), QStringLiteral("b.xml"));
+        QCOMPARE(Tabs()->currentIndex(), 0); // the tab chosen is shown: choosing is no command
+
+        {
+            // The file being read, the active page a text view.
+            HeldWorker held(LoadingCaption(), [&] { press({kCmdShowList, kCmdSave, kCmdClose}); });
+            dialogs_->openAnswer = {c};
+            Run(kCmdOpen);
+            QVERIFY(held.Held());
+        }
+        QVERIFY(window_->isVisible());
+        QCOMPARE(Tabs()->count(), 3);
+        QVERIFY(qobject_cast<DocumentViewText*>(Tabs()->PageView(0)));
+        QCOMPARE(TextView()->GetDocument()->tags.size(), size_t(5));
+        QCOMPARE(Title(2), QStringLiteral("c.xml"));
+
+        {
+            // The index of the new page being built, behind a dialog of its own.
+            HeldWorker held(QStringLiteral("Refreshing tree"), [&] { press({kCmdShowList, kCmdClose}); });
+            dialogs_->openAnswer = {d};
+            Run(kCmdOpen);
+            QVERIFY(held.Held());
+        }
+        QVERIFY(window_->isVisible());
+        QCOMPARE(Tabs()->count(), 4);
+        QVERIFY(TextView() && TextView()->IsLoaded());
+        QVERIFY(window_->IndexPane()->Find(TextView()));
+        Tabs()->setCurrentIndex(0);
+
+        // A tag list saved with a row selected: cutting it, undoing the change before, closing
+        // the page or switching it while the worker writes.
+        Run(kCmdShowList);
+        QVERIFY(ListView());
+        ListView()->Table()->selectRow(0);
+        Run(kCmdClear);
+        QCOMPARE(ListView()->GetDocument()->tags.size(), size_t(2));
+        ListView()->Table()->selectRow(0);
+        {
+            HeldWorker held(SavingCaption(), [&] { press({kCmdCut, kCmdUndo, kCmdShowXml, kCmdClose}); });
+            Run(kCmdSave);
+            QVERIFY(held.Held());
+        }
+        QVERIFY(window_->isVisible());
+        QCOMPARE(Tabs()->count(), 4);
+        QVERIFY(ListView());
+        QCOMPARE(ListView()->GetDocument()->tags.size(), size_t(2));
+        QVERIFY(!ListView()->IsModified());
+        QCOMPARE(LoadDocument(a, nullptr)->tags.size(), size_t(2));
+
+        // An edited text view: its commit and its save run one after the other, and commands
+        // pressed during the save are refused.
+        Tabs()->setCurrentIndex(2);
+        QVERIFY(TextView());
+        QString text = TextView()->Editor()->text();
+        text.replace(QStringLiteral("Name=\"l4\""), QStringLiteral("Name=\"edited\""));
+        TypeText(TextView()->Editor(), text);
+        {
+            HeldWorker held(SavingCaption(), [&] { press({kCmdShowList, kCmdUndo, kCmdClose}); });
+            Run(kCmdSave);
+            QVERIFY(held.Held());
+        }
+        QVERIFY(window_->isVisible());
+        QCOMPARE(Tabs()->count(), 4);
+        QVERIFY(TextView() && !TextView()->IsModified());
+        QVERIFY(TextView()->Editor()->text().contains(QStringLiteral("Name=\"edited\"")));
+        QFile saved(c);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(saved.readAll().contains("Name=\"edited\""));
+        QCOMPARE(LoadDocument(c, nullptr)->tags.size(), size_t(5));
+
+        QVERIFY2(notPressed.isEmpty(), qPrintable(notPressed.join(u' ')));
+        QVERIFY(prompts_->shown.empty()); // no command asked or failed
+        // Once the work is done, the same press runs the command.
+        press({kCmdShowList});
+        QVERIFY(ListView());
+    }
+
+    // The tag editor's OK and Cancel pressed while its Play waits for the movie to be written are
+    // refused: the movie has the tag as edited, and the editor stays open.
+    void tagEditorButtonsWaitForItsPlay()
+    {
+        QtWorkRunner runner;
+        SetWorkRunner(&runner);
+        const auto uninstall = qScopeGuard([] {
+            SetWorkRunner(nullptr);
+            SetPlayFunction(nullptr);
+        });
+        Start(WriteDocument(Path(QStringLiteral("tag.swf")), 1));
+        if (TextView())
+            Run(kCmdShowList);
+        DocumentViewList* list = ListView();
+        QVERIFY(list);
+        const std::shared_ptr<Document> document = list->GetDocument();
+        const libswf::SwfTagPtr before = document->tags[0]->GetTag();
+        QString played;
+        SetPlayFunction([&](const QString&, const QString& path, int, int) {
+            played = document->tags[0]->GetAttributeText();
+            QFile::remove(path);
+            return true;
+        });
+        int clicks = 0;
+        bool stayedOpen = false;
+        WhenDialogShows([&](QDialog* dialog) {
+            auto* editor = dialog->findChild<XmlTextEditor*>();
+            QString text = editor->text();
+            TypeText(editor, text.replace(QStringLiteral("l0"), QStringLiteral("played")));
+            HeldWorker held(SavingCaption(), [&] {
+                for (const char* name : {"control1", "control2"}) {
+                    auto* button = dialog->findChild<QAbstractButton*>(QString::fromLatin1(name));
+                    QSignalSpy clicked(button, &QAbstractButton::clicked);
+                    if (PressAccessible(QAccessible::queryAccessibleInterface(button)) &&
+                        QTest::qWaitFor([&clicked] { return clicked.count() > 0; }, 5000))
+                        ++clicks;
+                }
+            });
+            static_cast<SingleTagEditorDialog*>(dialog)->RunCommand(kCmdPlay);
+            stayedOpen = held.Held() && dialog->isVisible();
+            dialog->reject();
+        });
+        emit list->tagActivated(0);
+        QCOMPARE(clicks, 2);
+        QVERIFY(stayedOpen);
+        QCOMPARE(played, QStringLiteral("Name=\"played\" IsAnchor=\"false\""));
+        QCOMPARE(document->tags[0]->GetTag(), before); // Cancel, once the play was over
+        QVERIFY(prompts_->shown.empty());
     }
 
     // A command that throws ends as a message; the document stays as it was and the window
