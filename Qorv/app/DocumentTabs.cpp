@@ -340,7 +340,7 @@ void DocumentTabs::ShowTabMenu(const QPoint& pos)
     }
     if (QAction* chosen = menu.exec(tabBar()->mapToGlobal(pos))) {
         const int id = chosen->data().toInt();
-        RunGuarded([this, id] { HandleCommand(id); });
+        RunGuarded(this, [this, id] { HandleCommand(id); });
     }
 }
 

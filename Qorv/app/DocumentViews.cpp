@@ -163,7 +163,7 @@ DocumentViewList::DocumentViewList(std::shared_ptr<Document> document, QWidget* 
     // The tag editor: an edit it put into the document is a step of the list's undo history,
     // so the page is marked, Save writes it and Undo takes it back.
     connect(this, &DocumentViewList::tagActivated, this, [this](int row) {
-        RunGuarded([this, row] { EditSingleTag(this, document_, row, controller_.get()); });
+        RunGuarded(this, [this, row] { EditSingleTag(this, document_, row, controller_.get()); });
         table_->viewport()->update();
         emit changed();
     });
@@ -379,7 +379,7 @@ void DocumentViewList::ShowContextMenu(const QPoint& globalPos)
     if (!chosen)
         return;
     const int id = chosen->data().toInt();
-    RunGuarded([this, id, globalPos] {
+    RunGuarded(this, [this, id, globalPos] {
         if (id == kCmdInsertTag)
             InsertTagFromChooser(globalPos);
         else
@@ -413,7 +413,7 @@ bool DocumentViewList::eventFilter(QObject* watched, QEvent* event)
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-        case QEvent::ContextMenu: RunGuarded([this] { EditMovieSettings(); }); return true;
+        case QEvent::ContextMenu: RunGuarded(this, [this] { EditMovieSettings(); }); return true;
         default: break;
         }
     }

@@ -238,7 +238,7 @@ void DocumentIndexesView::ShowContextMenu(const QPoint& globalPos)
     rebuild->setObjectName(QStringLiteral("command%1").arg(kCmdRebuildTree));
     rebuild->setData(int(kCmdRebuildTree));
     if (menu.exec(globalPos) == rebuild)
-        RunGuarded([this] { RebuildTree(); });
+        RunGuarded(this, [this] { RebuildTree(); });
 }
 
 } // namespace qorv::app

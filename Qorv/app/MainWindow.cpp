@@ -136,12 +136,12 @@ void MainWindow::CreateActions()
     auto* next = new QAction(this);
     next->setObjectName(QStringLiteral("nextDocument"));
     next->setShortcuts(QKeySequence::NextChild);
-    connect(next, &QAction::triggered, this, [this] { RunGuarded([this] { tabs_->ActivateNext(1); }); });
+    connect(next, &QAction::triggered, this, [this] { RunGuarded(this, [this] { tabs_->ActivateNext(1); }); });
     addAction(next);
     auto* previous = new QAction(this);
     previous->setObjectName(QStringLiteral("previousDocument"));
     previous->setShortcuts(QKeySequence::PreviousChild);
-    connect(previous, &QAction::triggered, this, [this] { RunGuarded([this] { tabs_->ActivateNext(-1); }); });
+    connect(previous, &QAction::triggered, this, [this] { RunGuarded(this, [this] { tabs_->ActivateNext(-1); }); });
     addAction(previous);
 }
 
@@ -218,7 +218,7 @@ void MainWindow::ShowIndexPane()
 
 void MainWindow::SelectLineInActiveView(int line)
 {
-    RunGuarded([this, line] {
+    RunGuarded(this, [this, line] {
         if (auto* view = qobject_cast<DocumentViewText*>(tabs_->ActiveView()))
             view->EditorView()->SelectLine(line);
     });
@@ -236,7 +236,7 @@ void MainWindow::RunCommand(int id)
     bool refresh = true;
     // A failed command still refreshes the state: what it did before it failed shows. So does a
     // refused one: pressing a checkable item has toggled its mark.
-    if (RunGuarded([this, id, &refresh] { refresh = RunCommandUnguarded(id); }) && !refresh)
+    if (RunGuarded(this, [this, id, &refresh] { refresh = RunCommandUnguarded(id); }) && !refresh)
         return;
     UpdateState();
 }
@@ -339,7 +339,7 @@ void MainWindow::dropEvent(QDropEvent* event)
     if (paths.isEmpty())
         return;
     event->acceptProposedAction();
-    RunGuarded([this, &paths] { OpenDroppedFiles(paths); });
+    RunGuarded(this, [this, &paths] { OpenDroppedFiles(paths); });
 }
 
 } // namespace qorv::app

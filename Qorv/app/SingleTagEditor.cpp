@@ -188,7 +188,7 @@ void SingleTagEditorDialog::UpdateToolBar()
 
 void SingleTagEditorDialog::RunCommand(int id)
 {
-    RunGuarded([this, id] {
+    RunGuarded(this, [this, id] {
         switch (id) {
         case 1: accept(); break;
         case 2: reject(); break;
@@ -251,7 +251,7 @@ void SingleTagEditorDialog::accept()
         return;
     }
     // A text that passes the check but reads as no tag keeps the dialog open.
-    RunGuarded([this] {
+    RunGuarded(this, [this] {
         if (CheckText(false) && ApplyText())
             QDialog::accept();
     });

@@ -1,21 +1,24 @@
 // The editor's windows on the offscreen platform: started with and without a file, files
 // opened, dropped and reopened from the recent list, views switched, pages closed with each
 // answer, saves that fail, the movie settings dialog, and commands refused while a progress
-// dialog is up.
+// dialog or another modal window is up.
 
 #include <QAccessible>
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
 #include <QProgressDialog>
@@ -46,6 +49,7 @@
 #include "FileCommands.h"
 #include "IndexPaneView.h"
 #include "Progress.h"
+#include "QtSeams.h"
 #include "Workers.h"
 #include "MainWindow.h"
 #include "Player.h"
@@ -248,6 +252,26 @@ private:
     bool held_ = false;
 };
 
+// Answers as the scripted prompts do, each message shown meanwhile as a real modal message box
+// (as the editor's are); the step runs while the next box is up.
+class ModalPrompts : public test::ScriptedPrompts {
+public:
+    PromptAnswer Prompt(PromptKind kind, const QString& text, const QString& caption) override
+    {
+        const PromptAnswer answer = ScriptedPrompts::Prompt(kind, text, caption);
+        QMessageBox box(DialogParent());
+        box.setText(text);
+        QTimer::singleShot(0, &box, [&box, step = std::exchange(whileUp, nullptr)] {
+            if (step)
+                step();
+            box.done(QMessageBox::Ok);
+        });
+        box.exec();
+        return answer;
+    }
+    std::function<void()> whileUp;
+};
+
 QString CorpusMovie(const char* name) { return QStringLiteral(QORV_CORPUS_DIR "/") + QString::fromLatin1(name); }
 
 } // namespace
@@ -273,6 +297,22 @@ private:
     QString Path(const QString& name) const { return dir_.filePath(name); }
     DocumentViewText* TextView() const { return qobject_cast<DocumentViewText*>(Tabs()->ActiveView()); }
     DocumentViewList* ListView() const { return qobject_cast<DocumentViewList*>(Tabs()->ActiveView()); }
+    // Presses each command's item in the window's menus through the accessibility interface;
+    // what was not enabled when pressed is noted (a disabled item would prove nothing).
+    void PressMenuItems(std::initializer_list<int> ids, QStringList& notPressed) const
+    {
+        for (int id : ids) {
+            QAction* action = window_->Action(id);
+            bool pressed = false;
+            for (QMenu* menu : window_->findChildren<QMenu*>())
+                if (action->isEnabled() && menu->actions().contains(action))
+                    pressed = PressAccessible(AccessibleChild(menu, [action](QAccessibleInterface* item) {
+                        return item->object() == action;
+                    }));
+            if (!pressed)
+                notPressed << action->objectName();
+        }
+    }
 
 private slots:
     void initTestCase()
@@ -1046,22 +1086,8 @@ private slots:
         const QString d = WriteDocument(Path(QStringLiteral("d.xml")), 1);
         Start(a);
         QVERIFY(TextView());
-        // Presses each command's menu item; what was not enabled when pressed is noted (a
-        // disabled item would prove nothing).
         QStringList notPressed;
-        auto press = [&](std::initializer_list<int> ids) {
-            for (int id : ids) {
-                QAction* action = window_->Action(id);
-                bool pressed = false;
-                for (QMenu* menu : window_->findChildren<QMenu*>())
-                    if (action->isEnabled() && menu->actions().contains(action))
-                        pressed = PressAccessible(AccessibleChild(menu, [action](QAccessibleInterface* item) {
-                            return item->object() == action;
-                        }));
-                if (!pressed)
-                    notPressed << action->objectName();
-            }
-        };
+        auto press = [&](std::initializer_list<int> ids) { PressMenuItems(ids, notPressed); };
         prompts_->answers = {PromptAnswer::No, PromptAnswer::No, PromptAnswer::No};
 
         {
@@ -1210,6 +1236,140 @@ private slots:
         QCOMPARE(played, QStringLiteral("Name=\"played\" IsAnchor=\"false\""));
         QCOMPARE(document->tags[0]->GetTag(), before); // Cancel, once the play was over
         QVERIFY(prompts_->shown.empty());
+    }
+
+    // A modal window that a running command has opened (a message, the close question, the movie
+    // settings, the tag editor, the file dialog of Save As) holds back the main window's commands
+    // until it closes: pressed meanwhile through the accessibility interface, they would switch
+    // or close the page the running command holds. The modal window's own commands run: the tag
+    // editor's check, and a search from the find dialog it opens.
+    void noCommandOfTheWindowStartsUnderAModalWindow()
+    {
+        prompts_.reset();
+        auto modalPrompts = std::make_unique<ModalPrompts>();
+        ModalPrompts& prompts = *modalPrompts;
+        prompts_ = std::move(modalPrompts);
+        QtFileDialogs fileDialogs;
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true); // a dialog of the program
+        const auto restore = qScopeGuard([this] {
+            QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false);
+            SetFileDialogs(dialogs_.get());
+        });
+        const QString saved = Path(QStringLiteral("modal-saved.swf"));
+
+        QStringList notPressed;
+        QString modalUp; // the class of the modal window the presses met
+        auto pressAll = [&] {
+            const QWidget* modal = QApplication::activeModalWidget();
+            modalUp = modal ? QString::fromLatin1(modal->metaObject()->className()) : QString();
+            PressMenuItems({ListView() ? kCmdShowXml : kCmdShowList, kCmdClose}, notPressed);
+        };
+        bool ownCommandsRan = false;
+        struct Case {
+            const char* modal;                       // the class of the modal window
+            bool list;                               // the page is a tag list, else the XML text
+            std::function<void()> run;               // edits the page as needed, runs the command
+            std::function<void(QDialog*)> close;     // closes the dialog; null for a message box
+            std::deque<PromptAnswer> answers;        // also for a question a Close run too soon asks
+            QList<PromptKind> shown;                 // the messages the command shows
+            bool modified;                           // the page afterwards
+        };
+        const Case cases[] = {
+            {"QMessageBox", false,
+             [&] {
+                 TypeText(TextView()->Editor(), QStringLiteral("<Movie><ShowFrame></Movie>"));
+                 Run(kCmdCheckXml);
+             },
+             nullptr, {PromptAnswer::No}, {PromptKind::Warning}, true},
+            {"QMessageBox", true,
+             [&] {
+                 ListView()->Table()->selectRow(0);
+                 Run(kCmdClear);
+                 Run(kCmdClose);
+             },
+             nullptr, {PromptAnswer::Cancel, PromptAnswer::No}, {PromptKind::Question}, true},
+            {"qorv::app::MovieSettingsDialog", true, [&] { Run(kCmdMovieSettings); },
+             [](QDialog* dialog) { dialog->reject(); }, {PromptAnswer::No}, {}, false},
+            {"qorv::app::SingleTagEditorDialog", true, [&] { emit ListView()->tagActivated(0); },
+             [&](QDialog* dialog) {
+                 auto* editor = static_cast<SingleTagEditorDialog*>(dialog);
+                 auto* check = dialog->findChild<QAbstractButton*>(QStringLiteral("toolbar%1").arg(kCmdCheckXml));
+                 const size_t before = prompts.shown.size();
+                 const bool checked = PressAccessible(QAccessible::queryAccessibleInterface(check)) &&
+                                      QTest::qWaitFor([&] { return prompts.shown.size() > before; }, 5000);
+                 editor->RunCommand(kCmdFind);
+                 auto* find = editor->Editor()->findChild<QDialog*>(); // the find dialog, modeless
+                 if (find) {
+                     auto* what = find->findChild<QComboBox*>(QStringLiteral("control1002"));
+                     what->setEditText(QStringLiteral("IsAnchor"));
+                     PressAccessible(QAccessible::queryAccessibleInterface(
+                         find->findChild<QAbstractButton*>(QStringLiteral("control1"))));
+                 }
+                 ownCommandsRan = checked && find && QTest::qWaitFor([editor] {
+                     return editor->Editor()->selectedText() == QLatin1String("IsAnchor");
+                 }, 5000);
+                 dialog->reject();
+             },
+             {PromptAnswer::No}, {PromptKind::Information}, false},
+            {"QFileDialog", false,
+             [&] {
+                 SetFileDialogs(&fileDialogs);
+                 Run(kCmdSaveAs);
+                 SetFileDialogs(dialogs_.get());
+             },
+             [&](QDialog* dialog) {
+                 if (auto* files = qobject_cast<QFileDialog*>(dialog))
+                     files->selectFile(saved);
+                 dialog->accept();
+             },
+             {PromptAnswer::No}, {}, false},
+        };
+        int index = 0;
+        for (const Case& c : cases) {
+            const auto report = qScopeGuard([&c, index] {
+                if (QTest::currentTestFailed())
+                    qWarning("in case %d, under a %s", index, c.modal);
+            });
+            Start(WriteDocument(Path(QStringLiteral("modal%1.swf").arg(index)), 3));
+            if (bool(ListView()) != c.list)
+                Run(c.list ? kCmdShowList : kCmdShowXml);
+            DocumentView* page = Tabs()->ActiveView();
+            QVERIFY(page);
+            prompts.shown.clear();
+            prompts.answers = c.answers;
+            notPressed.clear();
+            modalUp.clear();
+            if (c.close)
+                WhenDialogShows([&](QDialog* dialog) {
+                    pressAll();
+                    c.close(dialog);
+                });
+            else
+                prompts.whileUp = pressAll;
+            c.run();
+
+            QVERIFY(window_->isVisible());
+            QCOMPARE(modalUp, QString::fromLatin1(c.modal));
+            QVERIFY2(notPressed.isEmpty(), qPrintable(notPressed.join(u' ')));
+            QCOMPARE(Tabs()->count(), 1);
+            QVERIFY(Tabs()->ActiveView() == page); // neither switched nor closed
+            QCOMPARE(page->IsModified(), c.modified);
+            QList<PromptKind> shown;
+            for (const test::ScriptedPrompts::Shown& message : prompts.shown)
+                shown << message.kind;
+            QVERIFY(shown == c.shown);
+            // Once the modal window is closed, the same press runs the command.
+            prompts.answers = {PromptAnswer::No, PromptAnswer::No};
+            pressAll();
+            QVERIFY(notPressed.isEmpty() && Tabs()->ActiveView() != page);
+
+            prompts.answers = {PromptAnswer::No};
+            window_->close();
+            window_.reset();
+            ++index;
+        }
+        QVERIFY(ownCommandsRan);
+        QVERIFY(QFile::exists(saved));
     }
 
     // A command that throws ends as a message; the document stays as it was and the window
