@@ -334,12 +334,16 @@ struct Markup {
     bool notWellFormed = false; // see NestingScan
 };
 
-// Whether the name [name, after) is not an XML name, or is one only up to `after`, where a
-// byte of the class that ends it as the parser reads it does not stand.
-inline bool NotAName(const char* name, const char* after, const char* end, uint8_t endClass)
+// Past the XML name from p on; bad is set when there is none, or when the byte after it does
+// not end a name of endClass as the parser reads it (so the parser's name is not an XML name).
+inline const char* SkipXmlName(const char* p, const char* end, uint8_t endClass, bool& bad)
 {
-    return after == name || !(detail::kNameBytes[uint8_t(*name)] & detail::kNameStartByte) ||
-           (after < end && !Is(*after, endClass));
+    const char* name = p;
+    if (p < end && (detail::kNameBytes[uint8_t(*p)] & detail::kNameStartByte))
+        p = detail::SkipNameBytes(p + 1, end);
+    if (p == name || (p < end && !Is(*p, endClass)))
+        bad = true;
+    return p;
 }
 
 // Reads the markup whose '<' is at start; there is at least one byte after it. An XML
@@ -390,8 +394,9 @@ inline Markup ReadMarkup(const char* start, const char* end, const char* declara
         // A start tag: its name, then attributes whose quoted values may hold anything.
         m.kind = Markup::kStartTag;
         const char* name = p;
-        p = detail::SkipNameBytes(p, end);
-        if (NotAName(name, p, end, kEndsElementName)) {
+        bool notAName = false;
+        p = SkipXmlName(p, end, kEndsElementName, notAName);
+        if (notAName) {
             m.notWellFormed = true;
             p = SkipName<'?'>(p, end); // where the parser ends it
         }
@@ -424,8 +429,9 @@ inline Markup ReadMarkup(const char* start, const char* end, const char* declara
             }
             // attribute name = "value"
             const char* attributeName = p;
-            p = detail::SkipNameBytes(p, end);
-            if (NotAName(attributeName, p, end, kEndsAttributeName)) {
+            bool notAName = false;
+            p = SkipXmlName(p, end, kEndsAttributeName, notAName);
+            if (notAName) {
                 m.notWellFormed = true;
                 p = SkipName<'='>(p, end);
             }

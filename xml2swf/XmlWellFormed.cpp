@@ -166,13 +166,19 @@ const char* FirstBadCharacter(const char* text, const char* end, std::string& wh
 inline bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Classes of bytes: those that end an element's or an attribute's name (as the parser ends
-// them, and '<', which cannot stand in a name: "<<Movie" is refused where it stands), and
-// those a value or text stops at.
-enum : uint8_t { kEndsElementName = 1, kEndsAttributeName = 2, kStopsValue = 4 };
+// them, and '<', which cannot stand in a name: "<<Movie" is refused where it stands), those a
+// value or text stops at, and those an XML name may begin with and hold.
+enum : uint8_t { kEndsElementName = 1, kEndsAttributeName = 2, kStopsValue = 4, kStartsName = 8, kInName = 16 };
 
 constexpr std::array<uint8_t, 256> MakeClasses()
 {
     std::array<uint8_t, 256> classes{};
+    for (unsigned c = 0; c < 256; ++c) {
+        if (detail::kNameBytes[c] & detail::kNameStartByte)
+            classes[c] |= kStartsName;
+        if (detail::kNameBytes[c] & detail::kNameByte)
+            classes[c] |= kInName;
+    }
     for (unsigned char c : {' ', '\t', '\r', '\n', '/', '>', '?', '<', '\0'})
         classes[c] |= kEndsElementName | kEndsAttributeName;
     for (unsigned char c : {'=', '!'})
@@ -241,24 +247,21 @@ inline const char* FindTextStop(const char* p, const char* end)
 template <uint8_t nameClass>
 bool CheckName(const char* name, const char*& q, const char* end, const char* what, Problem& problem)
 {
-    q = detail::SkipNameBytes(name, end);
-    const char* bad = nullptr;
-    if (q < end && !(kClasses[uint8_t(*q)] & nameClass)) {
-        bad = q;
-        q = SkipName<nameClass>(q, end);
-    }
-    if (q == name)
-        return true;
+    q = name;
+    if (q < end && (kClasses[uint8_t(*q)] & kStartsName))
+        for (++q; q < end && (kClasses[uint8_t(*q)] & kInName);)
+            ++q;
+    if (q >= end || (kClasses[uint8_t(*q)] & nameClass))
+        return true; // a name, or none (the caller says why)
+    // A byte the parser takes into the name: one a name cannot begin with, or cannot hold.
+    const char* bad = q;
+    q = SkipName<nameClass>(q, end);
     const std::string quoted = std::string(what) + " \"" + warnings::Quote(std::string_view(name, size_t(q - name))) + '"';
-    if (bad) {
-        problem = {name, quoted + " holds '" + std::string(1, *bad) + "', which a name cannot hold"};
-        return false;
-    }
-    if (!(detail::kNameBytes[uint8_t(*name)] & detail::kNameStartByte)) {
+    if (bad == name && (kClasses[uint8_t(*name)] & kInName))
         problem = {name, quoted + " begins with '" + std::string(1, *name) + "'; a name begins with a letter, '_' or ':'"};
-        return false;
-    }
-    return true;
+    else
+        problem = {name, quoted + " holds '" + std::string(1, *bad) + "', which a name cannot hold"};
+    return false;
 }
 
 inline bool IsXmlInAnyCase(std::string_view name)
