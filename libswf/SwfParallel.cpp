@@ -116,24 +116,51 @@ private:
 
 } // namespace
 
-unsigned CpusOfQuota(std::string_view cpuMax)
+namespace {
+
+// Reads a decimal number at the start of the text and moves past it.
+bool ReadNumber(std::string_view& text, uint64_t& value)
 {
-    // "max 100000" sets no limit; "150000 100000" grants one and a half CPUs.
-    auto readNumber = [](std::string_view& text, uint64_t& value) {
-        const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (result.ec != std::errc() || result.ptr == text.data())
-            return false;
-        text.remove_prefix(size_t(result.ptr - text.data()));
-        return true;
-    };
-    uint64_t quota = 0, period = 0;
-    if (!readNumber(cpuMax, quota) || cpuMax.empty() || cpuMax[0] != ' ')
-        return 0;
-    cpuMax.remove_prefix(1);
-    if (!readNumber(cpuMax, period) || period == 0 || (!cpuMax.empty() && cpuMax != "\n"))
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc() || result.ptr == text.data())
+        return false;
+    text.remove_prefix(size_t(result.ptr - text.data()));
+    return true;
+}
+
+// A file's text ends with one line break or none.
+bool AtEnd(std::string_view text) { return text.empty() || text == "\n"; }
+
+// The quota over the period, rounded up: one and a half CPUs run two threads, less than one runs one.
+unsigned CpusOf(uint64_t quota, uint64_t period)
+{
+    if (period == 0)
         return 0;
     const uint64_t cpus = quota / period + (quota % period != 0 ? 1 : 0);
     return unsigned(std::clamp<uint64_t>(cpus, 1, std::numeric_limits<unsigned>::max()));
+}
+
+} // namespace
+
+unsigned CpusOfQuota(std::string_view cpuMax)
+{
+    // "max 100000" sets no limit; "150000 100000" grants one and a half CPUs.
+    uint64_t quota = 0, period = 0;
+    if (!ReadNumber(cpuMax, quota) || cpuMax.empty() || cpuMax[0] != ' ')
+        return 0;
+    cpuMax.remove_prefix(1);
+    if (!ReadNumber(cpuMax, period) || !AtEnd(cpuMax))
+        return 0;
+    return CpusOf(quota, period);
+}
+
+unsigned CpusOfQuota(std::string_view cfsQuota, std::string_view cfsPeriod)
+{
+    // A quota of -1 sets no limit.
+    uint64_t quota = 0, period = 0;
+    if (!ReadNumber(cfsQuota, quota) || !AtEnd(cfsQuota) || !ReadNumber(cfsPeriod, period) || !AtEnd(cfsPeriod))
+        return 0;
+    return CpusOf(quota, period);
 }
 
 namespace {
@@ -166,43 +193,169 @@ std::string FileText(const std::string& path)
     return text;
 }
 
-// The fewest CPUs a cgroup v2 quota grants, of the process's group and the groups above it;
-// 0 when none sets one.
-unsigned QuotaCpus()
+// The fields of a line, split at blanks.
+std::vector<std::string_view> Fields(std::string_view line)
 {
-    // The unified hierarchy's line of /proc/self/cgroup is "0::/path".
-    std::istringstream lines(FileText("/proc/self/cgroup"));
-    std::string line, path;
-    bool found = false;
-    while (std::getline(lines, line)) {
-        if (line.rfind("0::", 0) == 0) {
-            path = line.substr(3);
-            found = true;
-            break;
+    std::vector<std::string_view> fields;
+    size_t at = 0;
+    while (at < line.size()) {
+        const size_t end = std::min(line.find(' ', at), line.size());
+        if (end > at)
+            fields.push_back(line.substr(at, end - at));
+        at = end + 1;
+    }
+    return fields;
+}
+
+// The lines of a text, without their line breaks.
+std::vector<std::string_view> Lines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const size_t end = std::min(text.find('\n'), text.size());
+        lines.push_back(text.substr(0, end));
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    return lines;
+}
+
+bool ListHas(std::string_view list, std::string_view item)
+{
+    for (;;) {
+        const size_t comma = list.find(',');
+        if (list.substr(0, comma) == item)
+            return true;
+        if (comma == std::string_view::npos)
+            return false;
+        list.remove_prefix(comma + 1);
+    }
+}
+
+// A path of mountinfo, whose blanks, tabs, line breaks and backslashes are written as octal escapes.
+std::string Unescaped(std::string_view path)
+{
+    std::string text;
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (path[i] == '\\' && i + 3 < path.size() && path[i + 1] >= '0' && path[i + 1] <= '3' &&
+            path[i + 2] >= '0' && path[i + 2] <= '7' && path[i + 3] >= '0' && path[i + 3] <= '7') {
+            text += char((path[i + 1] - '0') * 64 + (path[i + 2] - '0') * 8 + (path[i + 3] - '0'));
+            i += 3;
+        } else {
+            text += path[i];
         }
     }
-    if (!found || path.empty() || path[0] != '/' || path.find("/..") != std::string::npos)
-        return 0;
+    return text;
+}
+
+// A group's path is absolute and never climbs.
+bool IsGroupPath(std::string_view path)
+{
+    return !path.empty() && path[0] == '/' && path.find("/..") == std::string_view::npos;
+}
+
+// The folder of a hierarchy's mount that holds the process's group: the mount shows the
+// hierarchy from its root on, so the group's path is taken relative to that root. A group
+// outside the mounted part (a container that sees its own group's mount under the host's
+// path) is taken to be the mount's top.
+std::string GroupFolder(std::string mountPoint, std::string_view mountRoot, std::string_view group)
+{
+    if (mountPoint == "/")
+        mountPoint.clear();
+    if (mountRoot == "/")
+        return group == "/" ? mountPoint : mountPoint + std::string(group);
+    if (group.substr(0, mountRoot.size()) == mountRoot &&
+        (group.size() == mountRoot.size() || group[mountRoot.size()] == '/'))
+        return mountPoint + std::string(group.substr(mountRoot.size()));
+    return mountPoint;
+}
+
+// The fewest CPUs the quotas of a folder and of the folders above it up to the mount point grant.
+unsigned FewestCpus(std::string folder, std::string mountPoint,
+                    const std::function<unsigned(const std::string&)>& cpusOf)
+{
+    if (mountPoint == "/")
+        mountPoint.clear();
     unsigned fewest = 0;
     for (;;) {
-        const unsigned cpus = CpusOfQuota(FileText("/sys/fs/cgroup" + path + "/cpu.max"));
+        const unsigned cpus = cpusOf(folder);
         if (cpus != 0 && (fewest == 0 || cpus < fewest))
             fewest = cpus;
-        if (path.size() <= 1)
+        if (folder.size() <= mountPoint.size())
             break;
-        path.erase(std::max<size_t>(path.rfind('/'), 1));
+        folder.erase(folder.rfind('/'));
+        if (folder.size() < mountPoint.size())
+            break;
     }
     return fewest;
 }
 
 } // namespace
 
+unsigned QuotaCpus(const std::function<std::string(const std::string&)>& readFile)
+{
+    // /proc/self/cgroup: "0::/path" for the unified hierarchy (cgroup v2), "4:cpu,cpuacct:/path"
+    // for a v1 hierarchy; the v1 one that holds the cpu controller has the quota.
+    std::string v2Group, v1Group;
+    const std::string groups = readFile("/proc/self/cgroup");
+    for (std::string_view line : Lines(groups)) {
+        const size_t first = line.find(':');
+        const size_t second = first == std::string_view::npos ? first : line.find(':', first + 1);
+        if (second == std::string_view::npos)
+            continue;
+        const std::string_view controllers = line.substr(first + 1, second - first - 1);
+        const std::string_view group = line.substr(second + 1);
+        if (!IsGroupPath(group))
+            continue;
+        if (line.substr(0, first) == "0" && controllers.empty())
+            v2Group = group;
+        else if (ListHas(controllers, "cpu") && v1Group.empty())
+            v1Group = group;
+    }
+    // Where each hierarchy is mounted: "id parent dev root mount-point options... - type source super-options".
+    std::string v2Mount, v2Root, v1Mount, v1Root;
+    const std::string mounts = readFile("/proc/self/mountinfo");
+    for (std::string_view line : Lines(mounts)) {
+        const std::vector<std::string_view> fields = Fields(line);
+        const auto dash = std::find(fields.begin(), fields.end(), std::string_view("-"));
+        if (fields.size() < 5 || fields.end() - dash < 4 || dash - fields.begin() < 5)
+            continue;
+        const std::string_view type = dash[1], superOptions = dash[3];
+        if (type == "cgroup2" && v2Mount.empty()) {
+            v2Root = Unescaped(fields[3]);
+            v2Mount = Unescaped(fields[4]);
+        } else if (type == "cgroup" && ListHas(superOptions, "cpu") && v1Mount.empty()) {
+            v1Root = Unescaped(fields[3]);
+            v1Mount = Unescaped(fields[4]);
+        }
+    }
+    unsigned fewest = 0;
+    auto take = [&fewest](unsigned cpus) {
+        if (cpus != 0 && (fewest == 0 || cpus < fewest))
+            fewest = cpus;
+    };
+    if (!v2Group.empty()) {
+        // Without mountinfo, the unified hierarchy is where systemd mounts it.
+        if (v2Mount.empty()) {
+            v2Mount = "/sys/fs/cgroup";
+            v2Root = "/";
+        }
+        take(FewestCpus(GroupFolder(v2Mount, v2Root, v2Group), v2Mount,
+                        [&](const std::string& folder) { return CpusOfQuota(readFile(folder + "/cpu.max")); }));
+    }
+    if (!v1Group.empty() && !v1Mount.empty()) {
+        take(FewestCpus(GroupFolder(v1Mount, v1Root, v1Group), v1Mount, [&](const std::string& folder) {
+            return CpusOfQuota(readFile(folder + "/cpu.cfs_quota_us"), readFile(folder + "/cpu.cfs_period_us"));
+        }));
+    }
+    return fewest;
+}
+
 unsigned UsableCpus()
 {
     unsigned cpus = AffinityCpus();
     if (cpus == 0)
         cpus = std::thread::hardware_concurrency();
-    if (const unsigned quota = QuotaCpus(); quota != 0 && (cpus == 0 || quota < cpus))
+    if (const unsigned quota = QuotaCpus(FileText); quota != 0 && (cpus == 0 || quota < cpus))
         cpus = quota;
     return std::max(1u, cpus);
 }

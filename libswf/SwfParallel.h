@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace libswf {
@@ -14,12 +15,19 @@ namespace libswf {
 unsigned HardwareThreads();
 
 // The CPUs this process may run on, counted now: those of its CPU affinity (taskset, a
-// container's cpuset), fewer when a CPU quota of its control group (cgroup v2 cpu.max, of its
-// own group or one above it) allows less time than that; at least 1.
+// container's cpuset), fewer when a CPU quota of its control group (of its own group or one
+// above it, cgroup v2 or v1) allows less time than that; at least 1.
 unsigned UsableCpus();
 // The CPUs a cgroup v2 cpu.max text ("quota period") grants: the quota divided by the period,
 // rounded up, at least 1; 0 when it sets no limit ("max") or does not read.
 unsigned CpusOfQuota(std::string_view cpuMax);
+// The same for the texts of cgroup v1's cpu.cfs_quota_us and cpu.cfs_period_us ("-1": no limit).
+unsigned CpusOfQuota(std::string_view cfsQuota, std::string_view cfsPeriod);
+// The fewest CPUs that the quotas of the process's control groups grant (cgroup v2 cpu.max and
+// cgroup v1 cpu.cfs_quota_us over cpu.cfs_period_us, of its group and each group above it in the
+// mounted hierarchy), found through /proc/self/cgroup and /proc/self/mountinfo as readFile gives
+// them (a file's text, empty when it cannot be read); 0 when none sets a limit.
+unsigned QuotaCpus(const std::function<std::string(const std::string&)>& readFile);
 
 // Threads for an amount of work: one per workPerThread of it, at least 1, at most what the
 // machine has.

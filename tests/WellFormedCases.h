@@ -67,6 +67,43 @@ inline const std::vector<NotWellFormedCase>& NotWellFormedCases()
         {"a NUL byte in CDATA", Literal("<Movie>\n<Metadata><![CDATA[a\0b]]></Metadata>\n</Movie>"), 2, "NUL"},
         {"a control character", "<Movie>\n<FrameLabel Name=\"a\x01\"/>\n</Movie>", 2, "U+0001"},
         {"a syntax error the parser reports", "<Movie>\n<ShowFrame/>\n<End x/>\n</Movie>", 3, "expected ="},
+        {"attributes not separated", "<Movie>\n<FrameLabel Name=\"a\"IsAnchor=\"true\"/>\n</Movie>", 2,
+         "not separated by white space"},
+        {"attributes of the root not separated", "<a b=\"1\"c=\"2\"/>", 1, "not separated by white space"},
+        {"'--' in a comment", "<Movie>\n<!-- a -- b -->\n<ShowFrame/>\n</Movie>", 2, "\"--\" inside a comment"},
+        {"'--' in a comment inside a tag",
+         "<Movie>\n<DefineSprite Id=\"1\">\n<ShowFrame/>\n<!-- x -- y -->\n</DefineSprite>\n</Movie>", 4,
+         "\"--\" inside a comment"},
+        {"a comment ending '--->'", "<!-- a --->\n<Movie>\n<ShowFrame/>\n</Movie>", 1, "\"--\" inside a comment"},
+        {"']]>' in text", "<Movie>\n<ShowFrame/>\n]]>\n</Movie>", 3, "\"]]>\" in text"},
+        {"']]>' in a tag's text", "<Movie>\n<Metadata><Data>a\n ]]> b</Data></Metadata>\n</Movie>", 3,
+         "\"]]>\" in text"},
+        {"a name beginning with a digit", "<1a/>", 1, "begins with '1'"},
+        {"'&' in an element name", "<Movie>\n<a&b/>\n</Movie>", 2, "holds '&'"},
+        {"'=' in an element name", "<Movie>\n<ShowFrame/>\n<a=b/>\n</Movie>", 3, "holds '='"},
+        {"an attribute name beginning with a digit", "<Movie>\n<ShowFrame 1b=\"x\"/>\n</Movie>", 2,
+         "begins with '1'"},
+        {"a quote in an attribute name", "<Movie>\n<ShowFrame b\"c=\"x\"/>\n</Movie>", 2, "holds '\"'"},
+        {"a name in the root's start tag", "<Movie Swf%Version=\"8\">\n<ShowFrame/>\n</Movie>", 1, "holds '%'"},
+        {"a declaration after white space", "\n<?xml version=\"1.0\"?>\n<Movie>\n<ShowFrame/>\n</Movie>", 2,
+         "not at the very start"},
+        {"a declaration twice", "<?xml version=\"1.0\"?>\n<?xml version=\"1.0\"?>\n<Movie/>", 2,
+         "a second XML declaration"},
+        {"a declaration inside the root", "<Movie>\n<ShowFrame/>\n<?xml version=\"1.0\"?>\n</Movie>", 3,
+         "not at the very start"},
+        {"a declaration without its version", "<?xml encoding=\"UTF-8\"?>\n<Movie>\n<ShowFrame/>\n</Movie>", 1,
+         "no version"},
+        {"a declaration of XML 2.0", "<?xml version=\"2.0\"?>\n<Movie/>", 1, "only XML 1.x"},
+        {"a malformed declaration", "<?xml version=\"1.0\" standalone=\"maybe\"?>\n<Movie/>", 1,
+         "malformed XML declaration"},
+        {"an encoding other than UTF-8", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Movie>\n<ShowFrame/>\n</Movie>",
+         1, "only UTF-8 is read"},
+        {"UTF-16 declared", "\xEF\xBB\xBF<?xml version='1.0' encoding='UTF-16'?><Movie/>", 1, "only UTF-8 is read"},
+        {"a processing instruction without a target", "<Movie>\n<? x ?>\n<ShowFrame/>\n</Movie>", 2,
+         "without a target"},
+        {"a processing instruction without a target inside a tag",
+         "<Movie>\n<DefineSprite Id=\"1\">\n<?\?>\n</DefineSprite>\n</Movie>", 3, "without a target"},
+        {"a processing instruction named XML", "<Movie>\n<ShowFrame/>\n<?XML x?>\n</Movie>", 3, "reserved"},
     };
     return cases;
 }
@@ -84,6 +121,15 @@ inline const std::vector<std::string>& WellFormedMovies()
         "<!-- after -->\n<?after?>\n",
         "\xEF\xBB\xBF<Movie SwfVersion='8'><FrameLabel Name='caf\xC3\xA9 \xF0\x9F\x98\x80 \xEF\xBF\xBD &#133;'/></Movie>",
         "<!DOCTYPE Movie [ <!ENTITY x \"y\"> ]>\n<Movie>\n\t<ShowFrame />\r\n</Movie >\r\n",
+        // ']' and '>' inside the document type's quotes and comments.
+        "<!DOCTYPE Movie [<!ENTITY x \"]>\"><!-- ]> --><!ENTITY y '>]'>]>\n<Movie>\n<ShowFrame/>\n</Movie>",
+        "<!DOCTYPE Movie SYSTEM \"movie>.dtd\">\n<Movie><ShowFrame/></Movie>",
+        // Declarations in their other forms, names XML allows, attributes apart by any white
+        // space, and ']]' or '>' in text without forming "]]>".
+        "<?xml version='1.1' encoding='utf-8' standalone='no' ?><?xml-stylesheet href=\"a.css\"?>\n"
+        "<Movie SwfVersion=\"8\"\tWidth=\"10\"\nHeight=\"10\"><!----><!-- - -->\n"
+        "<_x.y-z:1 a.b-c:_d=\"1\"/><\xC3\xA9l\xC3\xA9ment/>\n<Metadata><Data>]] > ]> a&gt;b</Data></Metadata>\n"
+        "<ShowFrame/>\n</Movie>",
     };
     return texts;
 }

@@ -170,10 +170,12 @@ struct Span {
 struct NestingScan {
     const char* tooDeep = nullptr; // the start tag that exceeds the limit
     bool complete = false;         // the scan went through the whole text
-    // The scan met what well-formed XML does not hold: a reference XML does not define, a '<'
-    // in a value or a name, an attribute twice, a declaration other than a comment, CDATA or
-    // a processing instruction. The text is then checked and read as one tree, which names
-    // the place.
+    // The scan met what well-formed XML does not hold, or what it leaves to the check of the
+    // whole text: a reference XML does not define, a '<' in a value, a name that is not an
+    // XML name, attributes not separated by white space or one given twice, "]]>" in text,
+    // "--" inside a comment, a processing instruction without a target or named xml (but for
+    // the declaration at the very start), a declaration other than a comment or CDATA. The
+    // text is then checked and read as one tree, which names the place.
     bool notWellFormed = false;
     std::vector<Span> movieChildren;
 };
@@ -268,16 +270,19 @@ inline const char* FindValueStop(const char* p, const char* end, char quote)
     return nullptr;
 }
 
-// The first '<' from p on, or null, with each '&' before it checked: `bad` is set when one
-// does not start a reference that well-formed XML allows.
+// The first '<' from p on, or null, with the text before it checked: `bad` is set when an '&'
+// does not start a reference that well-formed XML allows, or the text holds "]]>". p is
+// where the text begins (just after markup, whose last byte is not ']').
 inline const char* FindTagCheckingReferences(const char* p, const char* end, bool& bad)
 {
+    const char* const text = p;
     for (;;) {
 #if defined(__SSE2__)
-        const __m128i lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&');
+        const __m128i lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&'), gt = _mm_set1_epi8('>');
         while (end - p >= 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const unsigned found = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, amp))));
+            const unsigned found = unsigned(_mm_movemask_epi8(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, amp)), _mm_cmpeq_epi8(v, gt))));
             if (found) {
                 p += __builtin_ctz(found);
                 goto stop;
@@ -285,7 +290,7 @@ inline const char* FindTagCheckingReferences(const char* p, const char* end, boo
             p += 16;
         }
 #endif
-        while (p < end && *p != '<' && *p != '&')
+        while (p < end && *p != '<' && *p != '&' && *p != '>')
             ++p;
         if (p >= end)
             return nullptr;
@@ -294,8 +299,12 @@ inline const char* FindTagCheckingReferences(const char* p, const char* end, boo
 #endif
         if (*p == '<')
             return p;
-        if (!detail::IsWellFormedReference(p, end))
+        if (*p == '>') {
+            if (p - text >= 2 && p[-1] == ']' && p[-2] == ']')
+                bad = true;
+        } else if (!detail::IsWellFormedReference(p, end)) {
             bad = true;
+        }
         ++p;
     }
 }
@@ -325,8 +334,21 @@ struct Markup {
     bool notWellFormed = false; // see NestingScan
 };
 
-// Reads the markup whose '<' is at start; there is at least one byte after it.
-inline Markup ReadMarkup(const char* start, const char* end)
+// Past the XML name from p on; bad is set when there is none, or when the byte after it does
+// not end a name of endClass as the parser reads it (so the parser's name is not an XML name).
+inline const char* SkipXmlName(const char* p, const char* end, uint8_t endClass, bool& bad)
+{
+    const char* name = p;
+    if (p < end && (detail::kNameBytes[uint8_t(*p)] & detail::kNameStartByte))
+        p = detail::SkipNameBytes(p + 1, end);
+    if (p == name || (p < end && !Is(*p, endClass)))
+        bad = true;
+    return p;
+}
+
+// Reads the markup whose '<' is at start; there is at least one byte after it. An XML
+// declaration may stand at declarationAt (the text's start, after a byte order mark).
+inline Markup ReadMarkup(const char* start, const char* end, const char* declarationAt)
 {
     Markup m;
     const char* p = start + 1;
@@ -335,26 +357,34 @@ inline Markup ReadMarkup(const char* start, const char* end)
         p = FindByte(p, end, '>');
         m.next = p ? p + 1 : nullptr;
     } else if (*p == '?') {
-        m.next = SkipPast(p, end, "?>");
+        m.next = SkipPast(p + 1, end, "?>");
+        // Its target, a name followed by white space or "?>"; xml in any case only as the
+        // declaration at the very start, which the check of the outline reads.
+        const char* target = p + 1;
+        const char* q = detail::SkipNameBytes(target, end);
+        if (q == target || !(detail::kNameBytes[uint8_t(*target)] & detail::kNameStartByte) ||
+            (q < end && !IsXmlSpace(*q) && !(*q == '?' && q + 1 < end && q[1] == '>')))
+            m.notWellFormed = true;
+        else if (q - target == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' &&
+                 (target[2] | 0x20) == 'l' && start != declarationAt)
+            m.notWellFormed = true;
     } else if (*p == '!') {
         if (end - p >= 3 && p[1] == '-' && p[2] == '-') {
-            m.next = SkipPast(p + 3, end, "-->");
+            // It ends at its first "--", which must be followed by '>'; the parser looks for
+            // "-->".
+            const char* dashes = SkipPast(p + 3, end, "--");
+            if (dashes && dashes < end && *dashes == '>') {
+                m.next = dashes + 1;
+            } else {
+                m.notWellFormed = true;
+                m.next = dashes ? SkipPast(p + 3, end, "-->") : nullptr;
+            }
         } else if (end - p >= 8 && std::memcmp(p, "![CDATA[", 8) == 0) {
             m.next = SkipPast(p + 8, end, "]]>");
         } else if (end - p >= 9 && std::memcmp(p, "!DOCTYPE", 8) == 0 && IsXmlSpace(p[8])) {
-            // A document type: brackets may nest inside it. Where it stands is for the check
-            // of the whole text to say.
+            // A document type. Where it stands is for the check of the whole text to say.
             m.notWellFormed = true;
-            int brackets = 0;
-            for (p += 9; p < end; ++p) {
-                if (*p == '[')
-                    ++brackets;
-                else if (*p == ']')
-                    --brackets;
-                else if (*p == '>' && brackets <= 0)
-                    break;
-            }
-            m.next = p < end ? p + 1 : nullptr;
+            m.next = detail::SkipDocumentType(p + 9, end);
         } else {
             // Another declaration ends at the first '>'.
             m.notWellFormed = true;
@@ -364,7 +394,12 @@ inline Markup ReadMarkup(const char* start, const char* end)
         // A start tag: its name, then attributes whose quoted values may hold anything.
         m.kind = Markup::kStartTag;
         const char* name = p;
-        p = SkipName<'?'>(p, end);
+        bool notAName = false;
+        p = SkipXmlName(p, end, kEndsElementName, notAName);
+        if (notAName) {
+            m.notWellFormed = true;
+            p = SkipName<'?'>(p, end); // where the parser ends it
+        }
         m.name = std::string_view(name, size_t(p - name));
         if (p < end && *p == '<')
             m.notWellFormed = true;
@@ -394,7 +429,12 @@ inline Markup ReadMarkup(const char* start, const char* end)
             }
             // attribute name = "value"
             const char* attributeName = p;
-            p = SkipName<'='>(p, end);
+            bool notAName = false;
+            p = SkipXmlName(p, end, kEndsAttributeName, notAName);
+            if (notAName) {
+                m.notWellFormed = true;
+                p = SkipName<'='>(p, end);
+            }
             const std::string_view attribute(attributeName, size_t(p - attributeName));
             if (p < end && *p == '<')
                 m.notWellFormed = true;
@@ -431,9 +471,17 @@ inline Markup ReadMarkup(const char* start, const char* end)
             if (!close)
                 break;
             p = close + 1;
+            if (p < end && !Is(*p, kSpace) && *p != '>' && *p != '/')
+                m.notWellFormed = true; // the next attribute is not set apart by white space
         }
     }
     return m;
+}
+
+// Where an XML declaration may stand: the text's start, after a byte order mark.
+inline const char* DeclarationPlace(const char* text, size_t size)
+{
+    return size >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0 ? text + 3 : text;
 }
 
 // The scan of the whole text; with `before`, of the markup that begins before it (read to its
@@ -446,6 +494,7 @@ NestingScan ScanNesting(const char* text, size_t size, int maxDepth, bool childr
     const char* p = text;
     const char* end = text + size;
     const char* stop = before ? before : end;
+    const char* declarationAt = DeclarationPlace(text, size);
     int depth = 0;
     // 0 before the first top-level Movie, 1 inside it, 2 after it.
     int movieState = 0;
@@ -455,7 +504,7 @@ NestingScan ScanNesting(const char* text, size_t size, int maxDepth, bool childr
         if (!p || p + 1 >= end)
             break;
         const char* start = p;
-        const Markup m = ReadMarkup(start, end);
+        const Markup m = ReadMarkup(start, end, declarationAt);
         if (!m.next)
             return scan;
         scan.notWellFormed |= m.notWellFormed;
@@ -505,7 +554,7 @@ struct ChunkScan {
     std::vector<Event> events;
 };
 
-void ScanChunk(const char* first, const char* limit, const char* end, ChunkScan& chunk)
+void ScanChunk(const char* first, const char* limit, const char* end, const char* declarationAt, ChunkScan& chunk)
 {
     chunk.first = first;
     chunk.handoff = end;
@@ -520,7 +569,7 @@ void ScanChunk(const char* first, const char* limit, const char* end, ChunkScan&
             break;
         }
         const char* start = p;
-        const Markup m = ReadMarkup(start, end);
+        const Markup m = ReadMarkup(start, end, declarationAt);
         if (!m.next) {
             chunk.sure = false;
             return;
@@ -558,7 +607,7 @@ bool ScanNestingInParallel(const char* text, size_t size, int maxDepth, size_t c
         const char* from = text + size * k / count;
         const char* limit = k + 1 < count ? text + size * (k + 1) / count : end;
         const char* first = k == 0 ? from : FindByte(from, end, '<');
-        ScanChunk(first ? first : end, limit, end, chunks[k]);
+        ScanChunk(first ? first : end, limit, end, DeclarationPlace(text, size), chunks[k]);
     });
     int base = 0;
     int movieState = 0;
@@ -739,7 +788,8 @@ bool Parse(rapidxml::xml_document<char>& document, char* text, size_t size, XmlE
         return false;
     breaks = LineBreaks(text, size);
     try {
-        document.parse<rapidxml::parse_default | rapidxml::parse_validate_closing_tags>(text);
+        char* start = text + (ParseStart(text, size) - text);
+        document.parse<rapidxml::parse_default | rapidxml::parse_validate_closing_tags>(start);
     } catch (const rapidxml::parse_error& e) {
         const char* where = e.where<char>();
         error.message = e.what();

@@ -166,13 +166,19 @@ const char* FirstBadCharacter(const char* text, const char* end, std::string& wh
 inline bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Classes of bytes: those that end an element's or an attribute's name (as the parser ends
-// them, and '<', which cannot stand in a name: "<<Movie" is refused where it stands), and
-// those a value or text stops at.
-enum : uint8_t { kEndsElementName = 1, kEndsAttributeName = 2, kStopsValue = 4 };
+// them, and '<', which cannot stand in a name: "<<Movie" is refused where it stands), those a
+// value or text stops at, and those an XML name may begin with and hold.
+enum : uint8_t { kEndsElementName = 1, kEndsAttributeName = 2, kStopsValue = 4, kStartsName = 8, kInName = 16 };
 
 constexpr std::array<uint8_t, 256> MakeClasses()
 {
     std::array<uint8_t, 256> classes{};
+    for (unsigned c = 0; c < 256; ++c) {
+        if (detail::kNameBytes[c] & detail::kNameStartByte)
+            classes[c] |= kStartsName;
+        if (detail::kNameBytes[c] & detail::kNameByte)
+            classes[c] |= kInName;
+    }
     for (unsigned char c : {' ', '\t', '\r', '\n', '/', '>', '?', '<', '\0'})
         classes[c] |= kEndsElementName | kEndsAttributeName;
     for (unsigned char c : {'=', '!'})
@@ -215,23 +221,65 @@ inline const char* SkipValue(const char* p, const char* end)
     return p;
 }
 
-// The first '<' or '&' from p on, or end. Sixteen bytes are looked at together while that
-// many are left.
+// The first '<', '&' or '>' from p on, or end. Sixteen bytes are looked at together while
+// that many are left.
 inline const char* FindTextStop(const char* p, const char* end)
 {
 #if defined(__SSE2__)
-    const __m128i lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&');
+    const __m128i lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&'), gt = _mm_set1_epi8('>');
     while (end - p >= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const unsigned found = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, amp))));
+        const unsigned found = unsigned(_mm_movemask_epi8(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, amp)), _mm_cmpeq_epi8(v, gt))));
         if (found)
             return p + __builtin_ctz(found);
         p += 16;
     }
 #endif
-    while (p < end && *p != '<' && *p != '&')
+    while (p < end && *p != '<' && *p != '&' && *p != '>')
         ++p;
     return p;
+}
+
+// The name that starts at `name` as the parser reads it: up to a byte of nameClass (or end),
+// where q is left. A problem when those bytes are not an XML name; an empty name is the
+// caller's to judge. `what` says whose name it is.
+template <uint8_t nameClass>
+bool CheckName(const char* name, const char*& q, const char* end, const char* what, Problem& problem)
+{
+    q = name;
+    if (q < end && (kClasses[uint8_t(*q)] & kStartsName))
+        for (++q; q < end && (kClasses[uint8_t(*q)] & kInName);)
+            ++q;
+    if (q >= end || (kClasses[uint8_t(*q)] & nameClass))
+        return true; // a name, or none (the caller says why)
+    // A byte the parser takes into the name: one a name cannot begin with, or cannot hold.
+    const char* bad = q;
+    q = SkipName<nameClass>(q, end);
+    const std::string quoted = std::string(what) + " \"" + warnings::Quote(std::string_view(name, size_t(q - name))) + '"';
+    if (bad == name && (kClasses[uint8_t(*name)] & kInName))
+        problem = {name, quoted + " begins with '" + std::string(1, *name) + "'; a name begins with a letter, '_' or ':'"};
+    else
+        problem = {name, quoted + " holds '" + std::string(1, *bad) + "', which a name cannot hold"};
+    return false;
+}
+
+inline bool IsXmlInAnyCase(std::string_view name)
+{
+    return name.size() == 3 && (name[0] | 0x20) == 'x' && (name[1] | 0x20) == 'm' && (name[2] | 0x20) == 'l';
+}
+
+inline bool EqualsAsciiIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const char x = a[i] >= 'A' && a[i] <= 'Z' ? char(a[i] - 'A' + 'a') : a[i];
+        const char y = b[i] >= 'A' && b[i] <= 'Z' ? char(b[i] - 'A' + 'a') : b[i];
+        if (x != y)
+            return false;
+    }
+    return true;
 }
 
 enum class Outcome {
@@ -339,6 +387,7 @@ public:
         const char* p = text_;
         if (limit_ - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0)
             p += 3;
+        start_ = p;
         while (p < limit_) {
             const char* lt;
             if (open_.empty()) {
@@ -350,8 +399,15 @@ public:
                     return Outcome::kProblem;
                 }
             } else {
-                // Text inside the root: its references.
-                for (lt = FindTextStop(p, limit_); lt < limit_ && *lt == '&'; lt = FindTextStop(lt + 1, limit_)) {
+                // Text inside the root: its references, and no "]]>" (which ends only CDATA).
+                for (lt = FindTextStop(p, limit_); lt < limit_ && *lt != '<'; lt = FindTextStop(lt + 1, limit_)) {
+                    if (*lt == '>') {
+                        if (lt - p >= 2 && lt[-1] == ']' && lt[-2] == ']') {
+                            problem = {lt - 2, "\"]]>\" in text (it is written ]]&gt;)"};
+                            return Outcome::kProblem;
+                        }
+                        continue;
+                    }
                     const Outcome outcome = CheckReference(lt, limit_, problem);
                     if (outcome != Outcome::kWellFormed)
                         return outcome;
@@ -389,19 +445,19 @@ private:
             return Cut(problem, lt);
         if (*q == '/')
             return EndTag(lt, p, problem);
-        if (*q == '?') {
-            const char* next = SkipPast(q + 1, limit_, "?>");
-            if (!next)
-                return Cut(problem, lt);
-            p = next;
-            return Outcome::kWellFormed;
-        }
+        if (*q == '?')
+            return ProcessingInstruction(lt, p, problem);
         if (*q == '!') {
             if (limit_ - q >= 3 && q[1] == '-' && q[2] == '-') {
-                const char* next = SkipPast(q + 3, limit_, "-->");
-                if (!next)
+                // The comment ends at its first "--", which must be followed by '>'.
+                const char* dashes = SkipPast(q + 3, limit_, "--");
+                if (!dashes || dashes >= limit_)
                     return Cut(problem, lt);
-                p = next;
+                if (*dashes != '>') {
+                    problem = {dashes - 2, "\"--\" inside a comment (only the \"-->\" that ends it may hold two dashes)"};
+                    return Outcome::kProblem;
+                }
+                p = dashes + 1;
                 return Outcome::kWellFormed;
             }
             if (limit_ - q >= 8 && std::memcmp(q, "![CDATA[", 8) == 0) {
@@ -422,24 +478,134 @@ private:
                     return Outcome::kProblem;
                 }
                 doctypeSeen_ = true;
-                int brackets = 0;
-                for (q += 9; q < limit_; ++q) {
-                    if (*q == '[')
-                        ++brackets;
-                    else if (*q == ']')
-                        --brackets;
-                    else if (*q == '>' && brackets <= 0)
-                        break;
-                }
-                if (q >= limit_)
+                const char* next = detail::SkipDocumentType(q + 9, limit_);
+                if (!next)
                     return Cut(problem, lt);
-                p = q + 1;
+                p = next;
                 return Outcome::kWellFormed;
             }
             problem = {lt, "a declaration that XML does not allow here"};
             return Outcome::kSyntax;
         }
         return StartTag(lt, p, problem);
+    }
+
+    // A processing instruction, or the XML declaration, whose "<?" is at lt.
+    Outcome ProcessingInstruction(const char* lt, const char*& p, Problem& problem)
+    {
+        const char* next = SkipPast(lt + 2, limit_, "?>");
+        if (!next)
+            return Cut(problem, lt);
+        const char* close = next - 2;
+        // The target: up to white space or the "?>" that ends the instruction.
+        const char* target = lt + 2;
+        const char* q = target;
+        while (q < close && !IsSpace(*q))
+            ++q;
+        const std::string_view name(target, size_t(q - target));
+        if (name.empty()) {
+            problem = {lt, "a processing instruction without a target (a name right after \"<?\")"};
+            return Outcome::kProblem;
+        }
+        for (const char* b = target; b < q; ++b) {
+            if (!(detail::kNameBytes[uint8_t(*b)] & (b == target ? detail::kNameStartByte : detail::kNameByte))) {
+                problem = {target, "the processing instruction target \"" + warnings::Quote(name) + "\" is not an XML name"};
+                return Outcome::kProblem;
+            }
+        }
+        p = next;
+        if (!IsXmlInAnyCase(name))
+            return Outcome::kWellFormed;
+        if (name != "xml") {
+            problem = {lt, "the processing instruction target \"" + warnings::Quote(name) +
+                               "\" is reserved (the XML declaration is written <?xml ...?>)"};
+            return Outcome::kProblem;
+        }
+        if (lt != start_) {
+            problem = {lt, declarationSeen_ ? "a second XML declaration"
+                                            : "an XML declaration that is not at the very start of the document"};
+            return Outcome::kProblem;
+        }
+        declarationSeen_ = true;
+        return Declaration(q, close, problem);
+    }
+
+    // The XML declaration's pseudo-attributes, from just after "<?xml" up to its "?>" at close:
+    // version, then encoding and standalone, both optional.
+    static Outcome Declaration(const char* q, const char* close, Problem& problem)
+    {
+        static constexpr const char* kForm =
+            "a malformed XML declaration (it is <?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>, "
+            "encoding and standalone optional, in that order)";
+        enum { kVersion, kEncoding, kStandalone, kNone } expected = kVersion;
+        for (;;) {
+            const char* spaced = q;
+            while (q < close && IsSpace(*q))
+                ++q;
+            if (q >= close)
+                break;
+            if (q == spaced) {
+                problem = {q, kForm};
+                return Outcome::kProblem;
+            }
+            const char* nameStart = q;
+            while (q < close && *q >= 'a' && *q <= 'z')
+                ++q;
+            const std::string_view name(nameStart, size_t(q - nameStart));
+            while (q < close && IsSpace(*q))
+                ++q;
+            if (q >= close || *q != '=') {
+                problem = {expected == kVersion ? nameStart : q, expected == kVersion && name != "version"
+                                                                      ? "the XML declaration has no version (it begins <?xml version=\"1.0\")"
+                                                                      : kForm};
+                return Outcome::kProblem;
+            }
+            ++q;
+            while (q < close && IsSpace(*q))
+                ++q;
+            if (q >= close || (*q != '"' && *q != '\'')) {
+                problem = {q, kForm};
+                return Outcome::kProblem;
+            }
+            const char* valueStart = q + 1;
+            const char* valueEnd = static_cast<const char*>(std::memchr(valueStart, *q, size_t(close - valueStart)));
+            if (!valueEnd) {
+                problem = {q, kForm};
+                return Outcome::kProblem;
+            }
+            const std::string_view value(valueStart, size_t(valueEnd - valueStart));
+            q = valueEnd + 1;
+            if (name == "version" && expected == kVersion) {
+                const bool digits = value.size() > 2 && value.substr(0, 2) == "1." &&
+                                    std::all_of(value.begin() + 2, value.end(), [](char c) { return c >= '0' && c <= '9'; });
+                if (!digits) {
+                    problem = {valueStart, "the XML declaration names the version \"" + warnings::Quote(value) +
+                                               "\"; only XML 1.x is read"};
+                    return Outcome::kProblem;
+                }
+                expected = kEncoding;
+            } else if (expected == kVersion) {
+                problem = {nameStart, "the XML declaration has no version (it begins <?xml version=\"1.0\")"};
+                return Outcome::kProblem;
+            } else if (name == "encoding" && expected == kEncoding) {
+                if (!EqualsAsciiIgnoringCase(value, "UTF-8")) {
+                    problem = {valueStart, "the XML declaration names the encoding \"" + warnings::Quote(value) +
+                                               "\"; only UTF-8 is read"};
+                    return Outcome::kProblem;
+                }
+                expected = kStandalone;
+            } else if (name == "standalone" && expected != kNone && (value == "yes" || value == "no")) {
+                expected = kNone;
+            } else {
+                problem = {nameStart, kForm};
+                return Outcome::kProblem;
+            }
+        }
+        if (expected == kVersion) {
+            problem = {q, "the XML declaration has no version (it begins <?xml version=\"1.0\")"};
+            return Outcome::kProblem;
+        }
+        return Outcome::kWellFormed;
     }
 
     Outcome EndTag(const char* lt, const char*& p, Problem& problem)
@@ -470,9 +636,10 @@ private:
 
     Outcome StartTag(const char* lt, const char*& p, Problem& problem)
     {
-        const char* q = lt + 1;
-        const char* name = q;
-        q = SkipName<kEndsElementName>(q, limit_);
+        const char* name = lt + 1;
+        const char* q;
+        if (!CheckName<kEndsElementName>(name, q, limit_, "the element name", problem))
+            return Outcome::kProblem;
         if (q >= limit_)
             return Cut(problem, lt);
         if (q == name) {
@@ -512,7 +679,8 @@ private:
                 return Outcome::kWellFormed;
             }
             const char* attributeName = q;
-            q = SkipName<kEndsAttributeName>(q, limit_);
+            if (!CheckName<kEndsAttributeName>(attributeName, q, limit_, "the attribute name", problem))
+                return Outcome::kProblem;
             const std::string_view attribute(attributeName, size_t(q - attributeName));
             while (q < limit_ && IsSpace(*q))
                 ++q;
@@ -567,6 +735,14 @@ private:
                 return Outcome::kProblem;
             }
             q = close + 1;
+            if (q < limit_ && !(kClasses[uint8_t(*q)] & kEndsAttributeName)) {
+                // Another attribute's name right after the value (the parser would take it).
+                const char* next = SkipName<kEndsAttributeName>(q, limit_);
+                problem = {q, "the attributes " + warnings::Quote(attribute) + " and " +
+                                  warnings::Quote(std::string_view(q, size_t(next - q))) +
+                                  " are not separated by white space"};
+                return Outcome::kProblem;
+            }
         }
         if (open_.size() >= size_t(kMaxXmlDepth)) {
             problem = {lt, "elements nested deeper than " + std::to_string(kMaxXmlDepth) + " levels"};
@@ -591,6 +767,7 @@ private:
 
     const char* text_;
     const char* limit_;
+    const char* start_ = nullptr; // the text's first byte after a byte order mark
     bool limitIsEnd_;
     std::vector<OpenElement>& open_;
     // The names of an element's attributes once there are many of them.
@@ -610,6 +787,7 @@ private:
     bool rootSeen_ = false;
     bool rootClosed_ = false;
     bool doctypeSeen_ = false;
+    bool declarationSeen_ = false;
 };
 
 void Report(const char* text, const char* at, std::string message, XmlErrorInfo& error)
@@ -644,7 +822,9 @@ bool ParserRefuses(const char* text, size_t size, const char* until, Problem& pr
     copy.push_back('\0');
     rapidxml::xml_document<char> document;
     try {
-        document.parse<rapidxml::parse_default | rapidxml::parse_validate_closing_tags>(copy.data());
+        // Past a document type, which the parser would end at a ']' or '>' in quotes.
+        char* start = copy.data() + (ParseStart(copy.data(), size_t(stop - text)) - copy.data());
+        document.parse<rapidxml::parse_default | rapidxml::parse_validate_closing_tags>(start);
     } catch (const rapidxml::parse_error& e) {
         const char* where = e.where<char>();
         const size_t length = copy.size() - 1;
@@ -674,6 +854,59 @@ bool detail::IsWellFormedReference(const char* amp, const char* end)
 {
     Problem problem;
     return CheckReference(amp, end, problem) == Outcome::kWellFormed;
+}
+
+const char* detail::SkipDocumentType(const char* p, const char* end)
+{
+    bool inBrackets = false;
+    while (p < end) {
+        const char c = *p;
+        if (c == '"' || c == '\'') {
+            const void* quote = std::memchr(p + 1, c, size_t(end - p - 1));
+            if (!quote)
+                return nullptr;
+            p = static_cast<const char*>(quote) + 1;
+        } else if (inBrackets && c == '<' && end - p >= 4 && std::memcmp(p, "<!--", 4) == 0) {
+            if (!(p = SkipPast(p + 4, end, "-->")))
+                return nullptr;
+        } else if (inBrackets && c == '<' && end - p >= 2 && p[1] == '?') {
+            if (!(p = SkipPast(p + 2, end, "?>")))
+                return nullptr;
+        } else if (c == '[' || c == ']') {
+            inBrackets = c == '[';
+            ++p;
+        } else if (c == '>' && !inBrackets) {
+            return p + 1;
+        } else {
+            ++p;
+        }
+    }
+    return nullptr;
+}
+
+const char* ParseStart(const char* text, size_t size)
+{
+    if (!text)
+        return text;
+    const char* end = text + size;
+    const char* p = text;
+    if (size >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0)
+        p += 3;
+    while (p) {
+        while (p < end && IsSpace(*p))
+            ++p;
+        if (end - p >= 2 && p[0] == '<' && p[1] == '?') {
+            p = SkipPast(p + 2, end, "?>");
+        } else if (end - p >= 4 && std::memcmp(p, "<!--", 4) == 0) {
+            p = SkipPast(p + 4, end, "-->");
+        } else if (end - p >= 10 && std::memcmp(p, "<!DOCTYPE", 9) == 0 && IsSpace(p[9])) {
+            const char* after = detail::SkipDocumentType(p + 10, end);
+            return after ? after : text;
+        } else {
+            break;
+        }
+    }
+    return text;
 }
 
 bool CheckWellFormedXml(const char* text, size_t size, XmlErrorInfo& error)

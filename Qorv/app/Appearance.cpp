@@ -3,11 +3,42 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QImageReader>
 
 #include "EditorUtils.h"
 
 namespace qorv::app {
+
+namespace {
+
+// Whether a font draws every letter in the same width: narrow and wide letters, digits and
+// punctuation take one advance. Asked of what the font draws, not of what its file says:
+// fontconfig marks some faces that draw fixed-pitch as proportional (Noto Sans Mono), and a
+// name may resolve to another face than the one asked for.
+bool DrawsFixedPitch(const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    const qreal advance = metrics.horizontalAdvance(QLatin1Char('M'));
+    if (advance <= 0)
+        return false;
+    for (const char letter : {'i', 'l', 'W', 'm', '.', '0', ' ', '<', '"'})
+        if (qAbs(metrics.horizontalAdvance(QLatin1Char(letter)) - advance) > advance / 64)
+            return false;
+    return true;
+}
+
+// The font of a family resolved: named by the face it draws with (QScintilla passes the family
+// name on to each style, which must find the same face again), in the editor's size.
+QFont Resolved(QFont font)
+{
+    font.setFamily(QFontInfo(font).family());
+    font.setFixedPitch(true);
+    font.setPointSize(kEditorFont.pointSize);
+    return font;
+}
+
+} // namespace
 
 QFont EditorFont(const QString& wanted)
 {
@@ -16,20 +47,27 @@ QFont EditorFont(const QString& wanted)
     font.setStyleHint(QFont::Monospace);
     font.setFixedPitch(kEditorFont.fixedPitch);
     font.setPointSize(kEditorFont.pointSize);
-    const QFontInfo chosen(font);
-    if (chosen.family() == family && chosen.fixedPitch())
+    if (QFontInfo(font).family() == family && DrawsFixedPitch(font))
         return font;
-    // Not installed: the platform's fixed-pitch font, named by the family it resolves to, since
-    // QScintilla passes the family name on to each style.
-    font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    if (!QFontInfo(font).fixedPitch()) {
-        font.setFamily(QStringLiteral("monospace"));
-        font.setStyleHint(QFont::TypeWriter);
+    // Not installed, or not fixed-pitch: the platform's fixed-pitch font, then what the
+    // "monospace" alias gives, then the first installed family that draws fixed-pitch.
+    QFont system = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    system.setPointSize(kEditorFont.pointSize);
+    if (DrawsFixedPitch(system))
+        return Resolved(system);
+    QFont alias(QStringLiteral("monospace"));
+    alias.setStyleHint(QFont::TypeWriter);
+    alias.setPointSize(kEditorFont.pointSize);
+    if (DrawsFixedPitch(alias))
+        return Resolved(alias);
+    for (const QString& candidate : QFontDatabase::families()) {
+        QFont any(candidate);
+        any.setPointSize(kEditorFont.pointSize);
+        if (DrawsFixedPitch(any))
+            return Resolved(any);
     }
-    font.setFixedPitch(true);
-    font.setFamily(QFontInfo(font).family());
-    font.setPointSize(kEditorFont.pointSize);
-    return font;
+    // No face draws fixed-pitch: the system's choice all the same.
+    return Resolved(system);
 }
 
 namespace {

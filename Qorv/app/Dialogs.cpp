@@ -17,6 +17,7 @@
 #include "Catalogue.h"
 #include "DialogChecks.h"
 #include "Document.h"
+#include "PlainText.h"
 
 namespace qorv::app {
 
@@ -28,7 +29,11 @@ QLineEdit* AddField(QFormLayout* form, int id, const QString& label, const QStri
 {
     auto* edit = new QLineEdit(text);
     edit->setObjectName(ControlObjectName(id));
-    edit->setAccessibleName(label);
+    // Read without the mnemonic mark and the colon: "SWF version", "Width".
+    QString name = WithoutMnemonic(label);
+    if (name.endsWith(u':'))
+        name.chop(1);
+    edit->setAccessibleName(name);
     form->addRow(label, edit);
     return edit;
 }
@@ -170,12 +175,15 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
     row->addWidget(icon);
     auto* layout = new QVBoxLayout;
     row->addLayout(layout, 1);
+    // Rich text: whatever it embeds is escaped.
     auto* name = new QLabel(QStringLiteral("<b>Qorv</b> %1<br>An editor of SWF movies as XML text and as lists of tags.")
-                                .arg(QStringLiteral(QORV_VERSION_TEXT)));
+                                .arg(QStringLiteral(QORV_VERSION_TEXT).toHtmlEscaped()));
+    name->setTextFormat(Qt::RichText);
     name->setObjectName(QStringLiteral("aboutText"));
     layout->addWidget(name);
     const QString address = UiResources::Instance()->GetString(kStrAboutAddress);
     auto* link = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(address.toHtmlEscaped()));
+    link->setTextFormat(Qt::RichText);
     link->setObjectName(ControlObjectName(698));
     link->setAccessibleName(QStringLiteral("Home page: %1").arg(address)); // the address is read too
     link->setOpenExternalLinks(true);

@@ -13,6 +13,7 @@
 #include "FileDialogs.h"
 #include "FileUtils.h"
 #include "HeapMemory.h"
+#include "PlainText.h"
 #include "RecentFiles.h"
 
 namespace qorv::app {
@@ -35,6 +36,7 @@ DocumentTabs::DocumentTabs(IFileHistory& history, QSettings& settings, QWidget* 
     setDocumentMode(true);
     setMovable(false);
     tabBar()->setObjectName(QStringLiteral("documentTabBar"));
+    ShowTabToolTipsAsWritten(tabBar()); // a tab's tooltip is its document's path
     tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tabBar(), &QWidget::customContextMenuRequested, this, &DocumentTabs::ShowTabMenu);
     connect(this, &QTabWidget::currentChanged, this, [this](int) {
@@ -126,8 +128,7 @@ bool DocumentTabs::OpenFile(const QString& path)
         emit stateChanged();
         return false;
     }
-    AddDocumentPage(document);
-    SetPageTitle(currentIndex(), GetFileName(path));
+    SetPageTitle(indexOf(AddDocumentPage(document)), GetFileName(path));
     history_.Add(path);
     RememberFolder(path);
     emit recentListChanged();
@@ -145,8 +146,7 @@ void DocumentTabs::Open()
         std::shared_ptr<Document> document = Load(path);
         if (!document)
             break;
-        AddDocumentPage(document);
-        SetPageTitle(currentIndex(), GetFileName(path));
+        SetPageTitle(indexOf(AddDocumentPage(document)), GetFileName(path));
         history_.Add(path);
         RememberFolder(path);
     }
@@ -159,8 +159,7 @@ void DocumentTabs::OpenRecent(int id)
     const QString path = history_.GetPath(id);
     std::shared_ptr<Document> document = path.isEmpty() ? nullptr : Load(path);
     if (document) {
-        AddDocumentPage(document);
-        SetPageTitle(currentIndex(), GetFileName(path));
+        SetPageTitle(indexOf(AddDocumentPage(document)), GetFileName(path));
         history_.MoveToTop(id);
         RememberFolder(path);
     } else {
@@ -341,7 +340,7 @@ void DocumentTabs::ShowTabMenu(const QPoint& pos)
     }
     if (QAction* chosen = menu.exec(tabBar()->mapToGlobal(pos))) {
         const int id = chosen->data().toInt();
-        RunGuarded([this, id] { HandleCommand(id); });
+        RunGuarded(this, [this, id] { HandleCommand(id); });
     }
 }
 

@@ -31,6 +31,7 @@
 #include "SingleTagEditor.h"
 #include "TemplateText.h"
 #include "TextEditorView.h"
+#include "Workers.h"
 #include "XmlCheck.h"
 #include "XmlTextEditor.h"
 
@@ -127,6 +128,7 @@ DocumentViewList::DocumentViewList(std::shared_ptr<Document> document, QWidget* 
     layout->setSpacing(0);
     title_ = new QLabel(QStringLiteral("Window"));
     title_->setObjectName(QStringLiteral("movieSummary"));
+    title_->setTextFormat(Qt::PlainText);
     title_->setToolTip(QStringLiteral("Click to change the movie settings"));
     title_->setMargin(3);
     title_->installEventFilter(this);
@@ -161,7 +163,7 @@ DocumentViewList::DocumentViewList(std::shared_ptr<Document> document, QWidget* 
     // The tag editor: an edit it put into the document is a step of the list's undo history,
     // so the page is marked, Save writes it and Undo takes it back.
     connect(this, &DocumentViewList::tagActivated, this, [this](int row) {
-        RunGuarded([this, row] { EditSingleTag(this, document_, row, controller_.get()); });
+        RunGuarded(this, [this, row] { EditSingleTag(this, document_, row, controller_.get()); });
         table_->viewport()->update();
         emit changed();
     });
@@ -377,7 +379,7 @@ void DocumentViewList::ShowContextMenu(const QPoint& globalPos)
     if (!chosen)
         return;
     const int id = chosen->data().toInt();
-    RunGuarded([this, id, globalPos] {
+    RunGuarded(this, [this, id, globalPos] {
         if (id == kCmdInsertTag)
             InsertTagFromChooser(globalPos);
         else
@@ -411,7 +413,7 @@ bool DocumentViewList::eventFilter(QObject* watched, QEvent* event)
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-        case QEvent::ContextMenu: EditMovieSettings(); return true;
+        case QEvent::ContextMenu: RunGuarded(this, [this] { EditMovieSettings(); }); return true;
         default: break;
         }
     }
@@ -541,8 +543,7 @@ bool DocumentViewText::CheckXml(bool showSuccess)
     }
     if (error.line > 0)
         editorView_->SelectLine(error.line);
-    UserPrompts().Prompt(PromptKind::Warning, QString::fromStdString(error.message),
-                         resources->GetString(kStrXmlErrorCaption));
+    ShowXmlError(error.line, QString::fromStdString(error.message));
     emit changed();
     return false;
 }

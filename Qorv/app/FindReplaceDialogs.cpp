@@ -14,6 +14,7 @@
 #include <tuple>
 
 #include "Dialogs.h"
+#include "PlainText.h"
 
 namespace qorv::app {
 
@@ -36,7 +37,7 @@ QComboBox* FindReplaceDialog::AddTextBox(int id, const QString& label, const QSt
 {
     auto* box = new QComboBox;
     box->setObjectName(ControlObjectName(id));
-    box->setAccessibleName(QString(label).remove(u'&').remove(u':'));
+    box->setAccessibleName(WithoutMnemonic(label).remove(u':'));
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setMaxCount(INT_MAX);
@@ -53,7 +54,7 @@ QCheckBox* FindReplaceDialog::AddCheckBox(int id, const QString& label, bool che
 {
     auto* box = new QCheckBox(label);
     box->setObjectName(ControlObjectName(id));
-    box->setAccessibleName(QString(label).remove(u'&'));
+    box->setAccessibleName(WithoutMnemonic(label));
     box->setChecked(checked);
     return box;
 }
@@ -62,7 +63,7 @@ QPushButton* FindReplaceDialog::AddButton(int id, const QString& label)
 {
     auto* button = new QPushButton(label);
     button->setObjectName(ControlObjectName(id));
-    button->setAccessibleName(QString(label).remove(u'&'));
+    button->setAccessibleName(WithoutMnemonic(label));
     button->setAutoDefault(false);
     return button;
 }

@@ -12,8 +12,8 @@
 #include "CommandGuard.h"
 #include "DocumentViews.h"
 #include "Progress.h"
-#include "Prompts.h"
 #include "TextEditorView.h"
+#include "Workers.h"
 #include "XmlTextEditor.h"
 
 namespace qorv::app {
@@ -47,6 +47,7 @@ protected:
 // ended.
 IndexBuildOutcome BuildBehindDialog(QByteArray text)
 {
+    const ProgressDialogScope up;
     EndlessProgressDialog dialog(QStringLiteral("Refreshing tree"));
     dialog.show();
     IndexBuildTask task(std::move(text));
@@ -215,7 +216,7 @@ bool DocumentIndexesView::Build(DocumentView* view)
     }
     if (report.selectLine > 0)
         textView->EditorView()->SelectLine(report.selectLine);
-    UserPrompts().Prompt(PromptKind::Warning, report.message, UiResources::Instance()->GetString(kStrXmlErrorCaption));
+    ShowXmlError(report.selectLine, report.message); // worded as the XML check's message
     return true;
 }
 
@@ -237,7 +238,7 @@ void DocumentIndexesView::ShowContextMenu(const QPoint& globalPos)
     rebuild->setObjectName(QStringLiteral("command%1").arg(kCmdRebuildTree));
     rebuild->setData(int(kCmdRebuildTree));
     if (menu.exec(globalPos) == rebuild)
-        RunGuarded([this] { RebuildTree(); });
+        RunGuarded(this, [this] { RebuildTree(); });
 }
 
 } // namespace qorv::app

@@ -26,6 +26,7 @@
 #include "DocumentTabs.h"
 #include "DocumentViews.h"
 #include "IndexPaneView.h"
+#include "PlainText.h"
 #include "Progress.h"
 #include "TextEditorView.h"
 
@@ -48,7 +49,8 @@ QString TrimCommandLinePath(const QString& argument)
 
 namespace {
 
-QString PlainText(const char* text) { return QString::fromUtf8(text).remove(u'&').remove(QStringLiteral("...")); }
+// A command's text as a name or tooltip: without its mnemonic mark and its "...".
+QString PlainText(const char* text) { return WithoutMnemonic(QString::fromUtf8(text)).remove(QStringLiteral("...")); }
 
 } // namespace
 
@@ -78,8 +80,10 @@ MainWindow::MainWindow(const QString& pathToOpen, QWidget* parent)
 
     status_ = new QLabel;
     status_->setObjectName(QStringLiteral("statusText"));
+    status_->setTextFormat(Qt::PlainText);
     statusBar()->setObjectName(QStringLiteral("statusBar"));
     statusBar()->addWidget(status_, 1);
+    NameSizeGrips(statusBar());
 
     splitter_ = new QSplitter(Qt::Horizontal);
     splitter_->setObjectName(QStringLiteral("splitter"));
@@ -90,6 +94,8 @@ MainWindow::MainWindow(const QString& pathToOpen, QWidget* parent)
     splitter_->addWidget(indexes_);
     splitter_->addWidget(tabs_);
     splitter_->setStretchFactor(1, 1);
+    for (int i = 0; i < splitter_->count(); ++i)
+        splitter_->handle(i)->setAccessibleName(QStringLiteral("Index pane width"));
     setCentralWidget(splitter_);
     connect(tabs_, &DocumentTabs::viewChanged, indexes_, &DocumentIndexesView::OnViewChanged);
     connect(indexes_, &DocumentIndexesView::indexesViewChanged, this, &MainWindow::ShowIndexPane);
@@ -130,12 +136,12 @@ void MainWindow::CreateActions()
     auto* next = new QAction(this);
     next->setObjectName(QStringLiteral("nextDocument"));
     next->setShortcuts(QKeySequence::NextChild);
-    connect(next, &QAction::triggered, this, [this] { tabs_->ActivateNext(1); });
+    connect(next, &QAction::triggered, this, [this] { RunGuarded(this, [this] { tabs_->ActivateNext(1); }); });
     addAction(next);
     auto* previous = new QAction(this);
     previous->setObjectName(QStringLiteral("previousDocument"));
     previous->setShortcuts(QKeySequence::PreviousChild);
-    connect(previous, &QAction::triggered, this, [this] { tabs_->ActivateNext(-1); });
+    connect(previous, &QAction::triggered, this, [this] { RunGuarded(this, [this] { tabs_->ActivateNext(-1); }); });
     addAction(previous);
 }
 
@@ -180,6 +186,7 @@ void MainWindow::CreateToolBar()
             button->setAccessibleName(PlainText(FindCommand(id)->text));
         }
     }
+    NameToolBarParts(bar);
 }
 
 void MainWindow::RebuildRecentMenu()
@@ -211,8 +218,10 @@ void MainWindow::ShowIndexPane()
 
 void MainWindow::SelectLineInActiveView(int line)
 {
-    if (auto* view = qobject_cast<DocumentViewText*>(tabs_->ActiveView()))
-        view->EditorView()->SelectLine(line);
+    RunGuarded(this, [this, line] {
+        if (auto* view = qobject_cast<DocumentViewText*>(tabs_->ActiveView()))
+            view->EditorView()->SelectLine(line);
+    });
 }
 
 void MainWindow::OpenStartFile()
@@ -225,8 +234,9 @@ void MainWindow::OpenStartFile()
 void MainWindow::RunCommand(int id)
 {
     bool refresh = true;
-    // A failed command still refreshes the state: what it did before it failed shows.
-    if (RunGuarded([this, id, &refresh] { refresh = RunCommandUnguarded(id); }) && !refresh)
+    // A failed command still refreshes the state: what it did before it failed shows. So does a
+    // refused one: pressing a checkable item has toggled its mark.
+    if (RunGuarded(this, [this, id, &refresh] { refresh = RunCommandUnguarded(id); }) && !refresh)
         return;
     UpdateState();
 }
@@ -289,7 +299,7 @@ void MainWindow::UpdateState()
             action->setEnabled(on);
     actions_.value(kCmdShowXml)->setChecked(state.IsXmlTextChecked());
     actions_.value(kCmdShowList)->setChecked(state.IsTagListChecked());
-    setWindowTitle(MakeCaption(state.GetDocumentPath()));
+    setWindowTitle(WindowTitleText(MakeCaption(state.GetDocumentPath())));
     // A screen reader reads the label's text; only while it shows none does the label have a
     // name of its own.
     const QString status = state.GetStatusText();
@@ -329,7 +339,7 @@ void MainWindow::dropEvent(QDropEvent* event)
     if (paths.isEmpty())
         return;
     event->acceptProposedAction();
-    RunGuarded([this, &paths] { OpenDroppedFiles(paths); });
+    RunGuarded(this, [this, &paths] { OpenDroppedFiles(paths); });
 }
 
 } // namespace qorv::app

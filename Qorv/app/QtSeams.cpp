@@ -9,6 +9,7 @@
 #include <QMimeData>
 
 #include "OverrideCursor.h"
+#include "PlainText.h"
 #include "Progress.h"
 
 namespace qorv::app {
@@ -19,7 +20,9 @@ PromptAnswer QtPrompts::Prompt(PromptKind kind, const QString& text, const QStri
     const OverrideCursor arrow(Qt::ArrowCursor);
     QMessageBox box(DialogParent());
     box.setObjectName(QStringLiteral("messageBox"));
-    box.setWindowTitle(caption);
+    // Messages carry paths and parsers' words ("&amp;", "<Movie>"): shown and read as written.
+    box.setWindowTitle(WindowTitleText(caption));
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.setAccessibleName(caption);
     box.setAccessibleDescription(text);

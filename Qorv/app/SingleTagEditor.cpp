@@ -19,10 +19,12 @@
 #include "FileCommands.h"
 #include "ListCommands.h"
 #include "ListViewController.h"
+#include "PlainText.h"
 #include "Prompts.h"
 #include "SwfFormatFactory.h"
 #include "TemplateText.h"
 #include "TextEditorView.h"
+#include "Workers.h"
 #include "XmlCheck.h"
 #include "XmlTextEditor.h"
 
@@ -94,11 +96,14 @@ SingleTagEditorDialog::SingleTagEditorDialog(std::shared_ptr<Document> document,
     buttons->button(QDialogButtonBox::Ok)->setAccessibleName(QStringLiteral("OK"));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(ControlObjectName(2));
     buttons->button(QDialogButtonBox::Cancel)->setAccessibleName(QStringLiteral("Cancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // As commands: a press that comes while a progress dialog is up (Play) is refused.
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { RunCommand(1); });
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] { RunCommand(2); });
     layout->addWidget(buttons);
 
     CreateToolBar();
+    NameToolBarParts(toolBar_);
+    NameSizeGrips(this);
     CreateShortcuts();
 
     editor_->ClearAll();
@@ -183,7 +188,7 @@ void SingleTagEditorDialog::UpdateToolBar()
 
 void SingleTagEditorDialog::RunCommand(int id)
 {
-    RunGuarded([this, id] {
+    RunGuarded(this, [this, id] {
         switch (id) {
         case 1: accept(); break;
         case 2: reject(); break;
@@ -216,8 +221,7 @@ bool SingleTagEditorDialog::CheckText(bool showSuccess)
         return true;
     }
     view_->SelectLine(error.line);
-    UserPrompts().Prompt(PromptKind::Warning, QString::fromStdString(error.message),
-                         resources->GetString(kStrXmlErrorCaption));
+    ShowXmlError(error.line, QString::fromStdString(error.message));
     return false;
 }
 
@@ -247,7 +251,7 @@ void SingleTagEditorDialog::accept()
         return;
     }
     // A text that passes the check but reads as no tag keeps the dialog open.
-    RunGuarded([this] {
+    RunGuarded(this, [this] {
         if (CheckText(false) && ApplyText())
             QDialog::accept();
     });

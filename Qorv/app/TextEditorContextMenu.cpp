@@ -59,7 +59,7 @@ void TextEditorContextMenu::Show(const QPoint& globalPos)
 {
     QAction* chosen = exec(globalPos);
     if (chosen && view_)
-        RunGuarded([this, chosen, globalPos] { view_->HandleCommand(chosen->data().toInt(), globalPos); });
+        RunGuarded(this, [this, chosen, globalPos] { view_->HandleCommand(chosen->data().toInt(), globalPos); });
 }
 
 } // namespace qorv::app

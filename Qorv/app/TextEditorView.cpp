@@ -251,7 +251,7 @@ void TextEditorView::OnFindReplaceRequest()
     if (replaceAll)
         wait.emplace();
     bool done = true;
-    if (RunGuarded([this, &done] { done = HandleFindReplaceRequest(*control_, record_); }) && !done)
+    if (RunGuarded(editor_, [this, &done] { done = HandleFindReplaceRequest(*control_, record_); }) && !done)
         Beep();
 }
 
@@ -420,7 +420,7 @@ bool TextEditorView::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (key->matches(QKeySequence::Paste)) {
-            RunGuarded([this] { Paste(); });
+            RunGuarded(editor_, [this] { Paste(); });
             return true;
         }
         break;

@@ -227,7 +227,7 @@ void IndexesXmlContext::ParseWhole()
     }
     auto document = std::make_unique<rapidxml::xml_document<char>>();
     try {
-        document->parse<kParseFlags>(text_);
+        document->parse<kParseFlags>(text_ + (xml2swf::ParseStart(text_, size_) - text_));
     } catch (const rapidxml::parse_error& e) {
         const char* where = e.where<char>();
         errorPosition_ = where && where >= text_ && where <= text_ + size_ ? where - text_ : int64_t(size_);
@@ -266,7 +266,8 @@ bool IndexesXmlContext::ParseDivided(const std::vector<std::pair<const char*, co
         return false;
     auto outline = std::make_unique<rapidxml::xml_document<char>>();
     try {
-        outline->parse<kParseFlags>(outlineText.data());
+        outline->parse<kParseFlags>(outlineText.data() +
+                                    (xml2swf::ParseStart(outlineText.data(), outlineText.size() - 1) - outlineText.data()));
     } catch (const rapidxml::parse_error&) {
         return false;
     }

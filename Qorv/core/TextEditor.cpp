@@ -333,14 +333,14 @@ QString ColorPreviewMovieText(QStringView colorText)
     xml2swf::EscapeXmlAttribute(color);
     const QString indent(17, u' ');
     const char* const items[] = {
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
         "<Movie SwfVersion=\"7\" Width=\"550\" Height=\"400\" FrameRate=\"12\">",
         "<SetBackgroundColor Color=\"{COLOR}\"/>",
         "<ShowFrame/>",
         "<End/>",
         "</Movie>",
     };
-    QString text;
+    // The declaration stands at the very start, where alone XML allows it.
+    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
     for (const char* item : items)
         text += indent + QString::fromUtf8(item) + u'\n';
     text.replace(QStringLiteral("{COLOR}"), QString::fromStdString(color));

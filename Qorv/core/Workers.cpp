@@ -39,21 +39,12 @@ void ShowWarning(int textId, int captionId, const QString& extra = QString())
 
 void ShowGeneric() { ShowWarning(kStrUnexpectedError, kStrInformationCaption); }
 
-void ShowXmlError(const XmlException& error)
-{
-    UserPrompts().Prompt(PromptKind::Warning, error.GetDescription(),
-                         UiResources::Instance()->GetString(kStrXmlErrorCaption));
-}
-
-// A file whose XML does not read: its path, the line (when there is one) and the reason.
+// A file whose XML does not read: its path, then the line (when there is one) and the reason.
 void ShowFileXmlError(const FileXmlException& error)
 {
-    const UiResources* resources = UiResources::Instance();
-    QString text = error.GetPath() + u'\n';
-    if (error.GetLine() > 0)
-        text += resources->GetString(kStrLineLabel) + QString::number(error.GetLine()) + u'\n';
-    text += resources->GetString(kStrErrorDescriptionLabel) + error.GetDescription();
-    UserPrompts().Prompt(PromptKind::Warning, text, resources->GetString(kStrXmlErrorCaption));
+    UserPrompts().Prompt(PromptKind::Warning,
+                         error.GetPath() + u'\n' + XmlErrorText(error.GetLine(), error.GetDescription()),
+                         UiResources::Instance()->GetString(kStrXmlErrorCaption));
 }
 
 // ": reason" when the error has one.
@@ -151,7 +142,7 @@ void ShowDocumentUpdateFailure(std::exception_ptr failure)
     try {
         std::rethrow_exception(failure);
     } catch (const XmlException& error) {
-        ShowXmlError(error);
+        ShowXmlError(error.GetLine(), error.GetDescription());
     } catch (...) {
         ShowGeneric();
     }
@@ -161,6 +152,21 @@ void ShowViewUpdateFailure(std::exception_ptr failure)
 {
     if (failure)
         ShowGeneric();
+}
+
+QString XmlErrorText(int line, const QString& description)
+{
+    const UiResources* resources = UiResources::Instance();
+    QString text;
+    if (line > 0)
+        text = resources->GetString(kStrLineLabel) + QString::number(line) + u'\n';
+    return text + resources->GetString(kStrErrorDescriptionLabel) + description;
+}
+
+void ShowXmlError(int line, const QString& description)
+{
+    UserPrompts().Prompt(PromptKind::Warning, XmlErrorText(line, description),
+                         UiResources::Instance()->GetString(kStrXmlErrorCaption));
 }
 
 } // namespace qorv

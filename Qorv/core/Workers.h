@@ -73,9 +73,15 @@ void ShowLoadFailure(std::exception_ptr failure);
 // Saving: "The file cannot be saved." and, on the next line, the path and why, for a file that
 // cannot be written; otherwise generic.
 void ShowSaveFailure(std::exception_ptr failure);
-// Reading XML text into a document: the reader's message; otherwise generic.
+// Reading XML text into a document: the line and the reader's message; otherwise generic.
 void ShowDocumentUpdateFailure(std::exception_ptr failure);
 // Making the XML text of a document: the generic message.
 void ShowViewUpdateFailure(std::exception_ptr failure);
+
+// An XML error as every XML message gives it: "Line: <n>" on a line of its own when there is a
+// line (1 and up), then "Description: " and what is wrong.
+QString XmlErrorText(int line, const QString& description);
+// Shows that text as a warning under the XML error caption (the XML check's failure).
+void ShowXmlError(int line, const QString& description);
 
 } // namespace qorv

@@ -1,5 +1,6 @@
 #include "NonePlayer.h"
 
+#include <QLabel>
 #include <QMessageBox>
 
 #include <utility>
@@ -14,10 +15,15 @@ NonePlayer::NonePlayer(PlayerMissingMessage message, QString reason)
 void NonePlayer::Show()
 {
     // A box of its own, owned by no window, like the preview windows it stands in for.
-    QMessageBox box(QMessageBox::Warning, message_.caption, message_.text, QMessageBox::Ok);
+    // The reason names folders and files: it is shown as written, never read as markup.
+    QMessageBox box(QMessageBox::Warning, message_.caption, QString(), QMessageBox::Ok);
     box.setObjectName(QStringLiteral("playerMissingMessage"));
     box.setAccessibleName(message_.caption);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(message_.text);
     box.setInformativeText(reason_);
+    if (auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setTextFormat(Qt::PlainText);
     box.exec();
 }
 

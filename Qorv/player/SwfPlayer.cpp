@@ -182,7 +182,7 @@ void SwfPlayer::Show()
 void SwfPlayer::SetTitle(const QString& title)
 {
     if (dialog_)
-        dialog_->setWindowTitle(title);
+        dialog_->setWindowTitle(QString(title).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"))); // as written
 }
 
 SwfPlayerFactory::SwfPlayerFactory(RufflePackage package, std::function<WebEngineStartConditions()> conditions)

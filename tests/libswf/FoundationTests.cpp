@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -411,6 +412,94 @@ TEST(UsableCpus, QuotaOfTheControlGroup)
     };
     for (const Case& c : cases)
         EXPECT_EQ(CpusOfQuota(c.cpuMax), c.cpus) << c.cpuMax;
+}
+
+TEST(UsableCpus, QuotaOfACgroupV1Group)
+{
+    struct Case {
+        std::string_view quota, period;
+        unsigned cpus; // 0: no limit
+    } cases[] = {
+        {"-1\n", "100000\n", 0}, {"150000\n", "100000\n", 2}, {"50000", "100000", 1},
+        {"200000\n", "0\n", 0},  {"", "100000\n", 0},          {"100000 junk\n", "100000\n", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CpusOfQuota(c.quota, c.period), c.cpus) << c.quota << " / " << c.period;
+}
+
+// The quota is found where the process's group lies in the mounted hierarchies, v1 and v2 alike,
+// and the fewest CPUs that the group or a group above it grants are taken.
+TEST(UsableCpus, QuotaOfTheGroupsAsMounted)
+{
+    using Files = std::map<std::string, std::string>;
+    const std::string v1Mounts = "31 22 0:28 / /sys/fs/cgroup rw - tmpfs tmpfs rw\n"
+                                 "32 31 0:29 / /sys/fs/cgroup/cpu,cpuacct rw,relatime shared:9 - cgroup cgroup rw,cpu,cpuacct\n"
+                                 "34 31 0:31 / /sys/fs/cgroup/cpuset rw - cgroup cgroup rw,cpuset\n"
+                                 "41 31 0:38 / /sys/fs/cgroup/unified rw - cgroup2 cgroup2 rw\n";
+    const std::string v1Cgroup = "3:cpuset:/\n2:cpu,cpuacct:/job/step\n0::/job/step\n";
+    const std::string v1 = "/sys/fs/cgroup/cpu,cpuacct";
+    struct Case {
+        const char* name;
+        Files files;
+        unsigned cpus;
+    } cases[] = {
+        {"v1 without a limit",
+         {{"/proc/self/cgroup", v1Cgroup}, {"/proc/self/mountinfo", v1Mounts},
+          {v1 + "/job/step/cpu.cfs_quota_us", "-1\n"}, {v1 + "/job/step/cpu.cfs_period_us", "100000\n"}},
+         0},
+        {"v1 limit of the group",
+         {{"/proc/self/cgroup", v1Cgroup}, {"/proc/self/mountinfo", v1Mounts},
+          {v1 + "/job/step/cpu.cfs_quota_us", "300000\n"}, {v1 + "/job/step/cpu.cfs_period_us", "100000\n"}},
+         3},
+        {"v1 limit of a group above",
+         {{"/proc/self/cgroup", v1Cgroup}, {"/proc/self/mountinfo", v1Mounts},
+          {v1 + "/job/step/cpu.cfs_quota_us", "-1\n"}, {v1 + "/job/step/cpu.cfs_period_us", "100000\n"},
+          {v1 + "/job/cpu.cfs_quota_us", "400000\n"}, {v1 + "/job/cpu.cfs_period_us", "100000\n"},
+          {v1 + "/cpu.cfs_quota_us", "800000\n"}, {v1 + "/cpu.cfs_period_us", "100000\n"}},
+         4},
+        {"v1 group as a container sees it: its own group is the mount's root",
+         {{"/proc/self/cgroup", "5:cpu,cpuacct:/docker/abc\n"},
+          {"/proc/self/mountinfo", "40 31 0:29 /docker/abc /sys/fs/cgroup/cpu,cpuacct ro - cgroup cgroup rw,cpuacct,cpu\n"},
+          {v1 + "/cpu.cfs_quota_us", "150000\n"}, {v1 + "/cpu.cfs_period_us", "100000\n"}},
+         2},
+        {"v1 group outside the mounted part: the mount's top",
+         {{"/proc/self/cgroup", "5:cpu,cpuacct:/elsewhere\n"},
+          {"/proc/self/mountinfo", "40 31 0:29 /docker/abc /sys/fs/cgroup/cpu,cpuacct ro - cgroup cgroup rw,cpu\n"},
+          {v1 + "/cpu.cfs_quota_us", "100000\n"}, {v1 + "/cpu.cfs_period_us", "100000\n"}},
+         1},
+        {"v1 and v2 together: the fewer",
+         {{"/proc/self/cgroup", v1Cgroup}, {"/proc/self/mountinfo", v1Mounts},
+          {v1 + "/job/step/cpu.cfs_quota_us", "500000\n"}, {v1 + "/job/step/cpu.cfs_period_us", "100000\n"},
+          {"/sys/fs/cgroup/unified/job/cpu.max", "200000 100000\n"}},
+         2},
+        {"only cpuacct and cpuset in v1: no quota",
+         {{"/proc/self/cgroup", "2:cpuacct:/\n3:cpuset:/\n"},
+          {"/proc/self/mountinfo", "33 31 0:30 / /sys/fs/cgroup/cpuacct rw - cgroup cgroup rw,cpuacct\n"},
+          {"/sys/fs/cgroup/cpuacct/cpu.cfs_quota_us", "100000\n"}, {"/sys/fs/cgroup/cpuacct/cpu.cfs_period_us", "100000\n"}},
+         0},
+        {"v2 only, at its usual place without mountinfo",
+         {{"/proc/self/cgroup", "0::/user.slice/app\n"}, {"/sys/fs/cgroup/user.slice/cpu.max", "250000 100000\n"}},
+         3},
+        {"a mount point with a blank, escaped",
+         {{"/proc/self/cgroup", "0::/\n"},
+          {"/proc/self/mountinfo", "29 1 0:26 / /run/my\\040groups rw - cgroup2 cgroup2 rw\n"},
+          {"/run/my groups/cpu.max", "100000 100000\n"}},
+         1},
+        {"a group path that climbs is not followed",
+         {{"/proc/self/cgroup", "2:cpu:/../x\n"}, {"/proc/self/mountinfo", v1Mounts},
+          {"/sys/fs/cgroup/x/cpu.cfs_quota_us", "100000\n"}, {"/sys/fs/cgroup/x/cpu.cfs_period_us", "100000\n"}},
+         0},
+        {"nothing readable", {}, 0},
+        {"lines that do not read",
+         {{"/proc/self/cgroup", "junk\n2:cpu\n::\n"}, {"/proc/self/mountinfo", "- - -\n1 2 3\n\n"}}, 0},
+    };
+    for (const Case& c : cases) {
+        const auto read = [&c](const std::string& path) {
+            const auto found = c.files.find(path);
+            return found == c.files.end() ? std::string() : found->second;
+        };
+        EXPECT_EQ(QuotaCpus(read), c.cpus) << c.name;
+    }
 }
 
 TEST(ParallelFor, RunsEveryIndexOnceAndRethrowsTheEarliestFailure)

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QHash>
+#include <QSet>
 #include <QLabel>
 #include <QMessageBox>
 #include <QSettings>
@@ -116,6 +117,21 @@ Ink InkIn(const QImage& image, const QRect& area, int contrast = kTextContrast)
     return ink;
 }
 
+// Whether a font draws its letters in one width: lines of narrow letters, of wide ones, of
+// digits and of markup as long as each other, drawn. (What the font's file says of itself is
+// not asked: fontconfig marks some faces that draw fixed-pitch as proportional.)
+QString DrawnWidths(const QFont& font)
+{
+    QString widths;
+    QSet<int> seen;
+    for (const char* line : {"iiiiiiiiii", "WWWWWWWWWW", "mmmmmmmmmm", "0123456789", "<a b=\"c\"/>"}) {
+        const int width = QFontMetrics(font).horizontalAdvance(QString::fromLatin1(line));
+        widths += QStringLiteral("%1: %2 px; ").arg(QLatin1String(line)).arg(width);
+        seen.insert(width);
+    }
+    return seen.size() == 1 ? QString() : widths;
+}
+
 long Sci(XmlTextEditor* editor, unsigned int message, unsigned long w = 0, long l = 0)
 {
     return editor->SendScintilla(message, w, l);
@@ -127,6 +143,10 @@ void CheckTextIsReadable(XmlTextEditor* editor, const char* what)
 {
     const long lineHeight = Sci(editor, QsciScintillaBase::SCI_TEXTHEIGHT, 0);
     QVERIFY2(lineHeight >= 14 && lineHeight <= 24, qPrintable(QStringLiteral("%1: a line is %2 px high").arg(what).arg(lineHeight)));
+    // Narrow and wide letters take one width in the text component's own drawing.
+    const long narrow = editor->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, 0ul, "iiiiiiiiii");
+    const long wide = editor->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, 0ul, "WWWWWWWWWW");
+    QVERIFY2(narrow == wide && wide > 0, qPrintable(QStringLiteral("%1: iiiiiiiiii %2 px, WWWWWWWWWW %3 px").arg(what).arg(narrow).arg(wide)));
     const QImage image = editor->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 
     const Ink firstLine = InkIn(image, QRect(0, 0, image.width(), int(lineHeight)));
@@ -187,6 +207,17 @@ void CheckToolBarDrawsIcons(QToolBar* bar, const char* what)
 
 } // namespace
 
+// Starts with the movie; the test is skipped where the corpus is missing, and stops where the
+// start failed. (QSKIP and QVERIFY return only from the function they stand in.)
+#define START_WITH_MOVIE()                                                                                         \
+    do {                                                                                                           \
+        if (!QFileInfo::exists(kMovie))                                                                            \
+            QSKIP("the corpus is not there");                                                                      \
+        StartWithMovie();                                                                                          \
+        if (QTest::currentTestFailed())                                                                            \
+            return;                                                                                                \
+    } while (false)
+
 class AppearanceTests : public QObject {
     Q_OBJECT
 
@@ -199,10 +230,10 @@ private:
     DocumentViewText* TextView() const { return qobject_cast<DocumentViewText*>(Tabs()->ActiveView()); }
     DocumentViewList* ListView() const { return qobject_cast<DocumentViewList*>(Tabs()->ActiveView()); }
 
+    // Opens the movie at start, as a user does from the command line. A failed QVERIFY returns
+    // from this helper alone: START_WITH_MOVIE asks afterwards whether the test goes on.
     void StartWithMovie()
     {
-        if (!QFileInfo::exists(kMovie))
-            QSKIP("the corpus is not there");
         window_ = std::make_unique<MainWindow>(kMovie);
         window_->resize(900, 600);
         window_->show();
@@ -237,7 +268,8 @@ private slots:
         for (const QString& family : {QString(), QStringLiteral("No Such Face Qorv"), QStringLiteral("DejaVu Sans")}) {
             const QFont font = EditorFont(family);
             QCOMPARE(font.pointSize(), 12);
-            QVERIFY2(QFontInfo(font).fixedPitch(), qPrintable(family + u' ' + QFontInfo(font).family()));
+            const QString drawn = DrawnWidths(font);
+            QVERIFY2(drawn.isEmpty(), qPrintable(family + u' ' + QFontInfo(font).family() + u' ' + drawn));
             // The name QScintilla passes on resolves to itself.
             QCOMPARE(QFontInfo(font).family(), font.family());
         }
@@ -245,7 +277,7 @@ private slots:
 
     void textViewsAreReadableWithARealMovie()
     {
-        StartWithMovie();
+        START_WITH_MOVIE();
         XmlTextEditor* xml = TextView()->Editor();
         QTRY_VERIFY(xml->text().contains(QStringLiteral("<Movie")));
         CheckTextIsReadable(xml, "XML view");
@@ -255,7 +287,7 @@ private slots:
         QVERIFY(ListView());
         QTableView* table = ListView()->Table();
         QVERIFY(table->model()->rowCount() > 1);
-        QVERIFY(QFontInfo(table->font()).fixedPitch());
+        QVERIFY2(DrawnWidths(table->font()).isEmpty(), qPrintable(DrawnWidths(table->font())));
         QVERIFY2(table->rowHeight(0) >= 14 && table->rowHeight(0) <= 30, qPrintable(QString::number(table->rowHeight(0))));
         table->viewport()->repaint();
         const QImage rows = table->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -290,7 +322,7 @@ private slots:
 
     void toolBarsDrawTheirIconsWithoutATheme()
     {
-        StartWithMovie();
+        START_WITH_MOVIE();
         auto* bar = window_->findChild<QToolBar*>(QStringLiteral("toolBar"));
         QVERIFY(bar);
         CheckToolBarDrawsIcons(bar, "main toolbar");
@@ -310,7 +342,7 @@ private slots:
 
     void everyWindowCarriesTheProgramsIcon()
     {
-        StartWithMovie();
+        START_WITH_MOVIE();
         window_->RunCommand(kCmdShowList);
         QVERIFY(ListView());
         std::shared_ptr<Document> document = ListView()->GetDocument();
@@ -338,7 +370,7 @@ private slots:
 
     void labelsAreReadAloudWithTheirTexts()
     {
-        StartWithMovie();
+        START_WITH_MOVIE();
         auto nameOf = [](QWidget* widget) {
             QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
             return face ? face->text(QAccessible::Name) : QString();

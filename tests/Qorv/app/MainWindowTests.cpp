@@ -1,21 +1,28 @@
 // The editor's windows on the offscreen platform: started with and without a file, files
 // opened, dropped and reopened from the recent list, views switched, pages closed with each
-// answer, saves that fail, and the movie settings dialog.
+// answer, saves that fail, the movie settings dialog, and commands refused while a progress
+// dialog or another modal window is up.
 
 #include <QAccessible>
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
@@ -42,10 +49,12 @@
 #include "FileCommands.h"
 #include "IndexPaneView.h"
 #include "Progress.h"
+#include "QtSeams.h"
 #include "Workers.h"
 #include "MainWindow.h"
 #include "Player.h"
 #include "Progress.h"
+#include "SingleTagEditor.h"
 #include "SwfFormatFactory.h"
 #include "XmlTextEditor.h"
 
@@ -191,6 +200,78 @@ bool DrawnSelected(QTableView* table, int row)
            colour == table->palette().color(QPalette::Inactive, QPalette::Highlight);
 }
 
+// Presses through the accessibility interface, as a screen reader or an automation tool does;
+// false when there is nothing to press.
+bool PressAccessible(QAccessibleInterface* face)
+{
+    if (!face || !face->actionInterface())
+        return false;
+    face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    return true;
+}
+
+// The first child of the object's accessible interface that matches (a menu's item, a tab).
+QAccessibleInterface* AccessibleChild(QObject* container, const std::function<bool(QAccessibleInterface*)>& match)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(container);
+    for (int i = 0; face && i < face->childCount(); ++i)
+        if (QAccessibleInterface* child = face->child(i); child && match(child))
+            return child;
+    return nullptr;
+}
+
+// Worker threads start as usual, except the worker behind the first progress dialog showing the
+// caption: that one starts only once the step has run from the dialog's wait, so that the step
+// meets the dialog up and the work not yet done.
+class HeldWorker {
+public:
+    HeldWorker(const QString& caption, std::function<void()> step) : caption_(caption), step_(std::move(step))
+    {
+        SetWorkerThreadStartForTests([this](QThread& thread) {
+            auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (held_ || !dialog || dialog->labelText() != caption_) {
+                thread.start();
+                return true;
+            }
+            held_ = true;
+            QTimer::singleShot(0, dialog, [this, &thread] {
+                step_();
+                thread.start();
+            });
+            return true;
+        });
+    }
+    ~HeldWorker() { SetWorkerThreadStartForTests(nullptr); }
+    HeldWorker(const HeldWorker&) = delete;
+    HeldWorker& operator=(const HeldWorker&) = delete;
+    bool Held() const { return held_; }
+
+private:
+    QString caption_;
+    std::function<void()> step_;
+    bool held_ = false;
+};
+
+// Answers as the scripted prompts do, each message shown meanwhile as a real modal message box
+// (as the editor's are); the step runs while the next box is up.
+class ModalPrompts : public test::ScriptedPrompts {
+public:
+    PromptAnswer Prompt(PromptKind kind, const QString& text, const QString& caption) override
+    {
+        const PromptAnswer answer = ScriptedPrompts::Prompt(kind, text, caption);
+        QMessageBox box(DialogParent());
+        box.setText(text);
+        QTimer::singleShot(0, &box, [&box, step = std::exchange(whileUp, nullptr)] {
+            if (step)
+                step();
+            box.done(QMessageBox::Ok);
+        });
+        box.exec();
+        return answer;
+    }
+    std::function<void()> whileUp;
+};
+
 QString CorpusMovie(const char* name) { return QStringLiteral(QORV_CORPUS_DIR "/") + QString::fromLatin1(name); }
 
 } // namespace
@@ -216,6 +297,22 @@ private:
     QString Path(const QString& name) const { return dir_.filePath(name); }
     DocumentViewText* TextView() const { return qobject_cast<DocumentViewText*>(Tabs()->ActiveView()); }
     DocumentViewList* ListView() const { return qobject_cast<DocumentViewList*>(Tabs()->ActiveView()); }
+    // Presses each command's item in the window's menus through the accessibility interface;
+    // what was not enabled when pressed is noted (a disabled item would prove nothing).
+    void PressMenuItems(std::initializer_list<int> ids, QStringList& notPressed) const
+    {
+        for (int id : ids) {
+            QAction* action = window_->Action(id);
+            bool pressed = false;
+            for (QMenu* menu : window_->findChildren<QMenu*>())
+                if (action->isEnabled() && menu->actions().contains(action))
+                    pressed = PressAccessible(AccessibleChild(menu, [action](QAccessibleInterface* item) {
+                        return item->object() == action;
+                    }));
+            if (!pressed)
+                notPressed << action->objectName();
+        }
+    }
 
 private slots:
     void initTestCase()
@@ -971,6 +1068,308 @@ private slots:
         QCOMPARE(prompts_->shown.size(), size_t(4));
         watchdog.stop();
         SetWorkRunner(nullptr);
+    }
+
+    // While a progress dialog waits for a worker (a file loading, the text of a new page, its
+    // index, a save, a text view's commit before its save), no command of the window starts,
+    // whichever way it comes: menu items pressed through the accessibility interface, as a
+    // screen reader or an automation tool presses them, are refused, and the document comes out
+    // whole. A tab chosen meanwhile keeps its own title.
+    void noCommandStartsWhileADocumentLoadsOrSaves()
+    {
+        QtWorkRunner runner;
+        SetWorkRunner(&runner);
+        const auto uninstall = qScopeGuard([] { SetWorkRunner(nullptr); });
+        const QString a = WriteDocument(Path(QStringLiteral("a.xml")), 3);
+        const QString b = WriteDocument(Path(QStringLiteral("b.xml")), 4);
+        const QString c = WriteDocument(Path(QStringLiteral("c.xml")), 5);
+        const QString d = WriteDocument(Path(QStringLiteral("d.xml")), 1);
+        Start(a);
+        QVERIFY(TextView());
+        QStringList notPressed;
+        auto press = [&](std::initializer_list<int> ids) { PressMenuItems(ids, notPressed); };
+        prompts_->answers = {PromptAnswer::No, PromptAnswer::No, PromptAnswer::No};
+
+        {
+            // The new page is up, its text being made: switching it, checking it, closing it or
+            // choosing another tab must not pull it away from under its worker.
+            HeldWorker held(UpdatingViewCaption(), [&] {
+                press({kCmdShowList, kCmdCheckXml, kCmdClose});
+                if (!PressAccessible(AccessibleChild(Tabs()->tabBar(), [](QAccessibleInterface* tab) {
+                        return tab->text(QAccessible::Name) == QLatin1String("a.xml");
+                    })))
+                    notPressed << QStringLiteral("tab a.xml");
+            });
+            dialogs_->openAnswer = {b};
+            Run(kCmdOpen);
+            QVERIFY(held.Held());
+        }
+        QVERIFY(window_->isVisible());
+        QCOMPARE(Tabs()->count(), 2);
+        auto* pageB = qobject_cast<DocumentViewText*>(Tabs()->PageView(1));
+        QVERIFY(pageB && pageB->IsLoaded());
+        QCOMPARE(pageB->GetDocument()->tags.size(), size_t(4));
+        QVERIFY(pageB->Editor()->text().contains(QStringLiteral("Name=\"l3\"")));
+        QCOMPARE(Title(0), QStringLiteral("a.xml"));
+        QCOMPARE(Title(1), QStringLiteral("b.xml"));
+        QCOMPARE(Tabs()->currentIndex(), 0); // the tab chosen is shown: choosing is no command
+
+        {
+            // The file being read, the active page a text view.
+            HeldWorker held(LoadingCaption(), [&] { press({kCmdShowList, kCmdSave, kCmdClose}); });
+            dialogs_->openAnswer = {c};
+            Run(kCmdOpen);
+            QVERIFY(held.Held());
+        }
+        QVERIFY(window_->isVisible());
+        QCOMPARE(Tabs()->count(), 3);
+        QVERIFY(qobject_cast<DocumentViewText*>(Tabs()->PageView(0)));
+        QCOMPARE(TextView()->GetDocument()->tags.size(), size_t(5));
+        QCOMPARE(Title(2), QStringLiteral("c.xml"));
+
+        {
+            // The index of the new page being built, behind a dialog of its own.
+            HeldWorker held(QStringLiteral("Refreshing tree"), [&] { press({kCmdShowList, kCmdClose}); });
+            dialogs_->openAnswer = {d};
+            Run(kCmdOpen);
+            QVERIFY(held.Held());
+        }
+        QVERIFY(window_->isVisible());
+        QCOMPARE(Tabs()->count(), 4);
+        QVERIFY(TextView() && TextView()->IsLoaded());
+        QVERIFY(window_->IndexPane()->Find(TextView()));
+        Tabs()->setCurrentIndex(0);
+
+        // A tag list saved with a row selected: cutting it, undoing the change before, closing
+        // the page or switching it while the worker writes.
+        Run(kCmdShowList);
+        QVERIFY(ListView());
+        ListView()->Table()->selectRow(0);
+        Run(kCmdClear);
+        QCOMPARE(ListView()->GetDocument()->tags.size(), size_t(2));
+        ListView()->Table()->selectRow(0);
+        {
+            HeldWorker held(SavingCaption(), [&] { press({kCmdCut, kCmdUndo, kCmdShowXml, kCmdClose}); });
+            Run(kCmdSave);
+            QVERIFY(held.Held());
+        }
+        QVERIFY(window_->isVisible());
+        QCOMPARE(Tabs()->count(), 4);
+        QVERIFY(ListView());
+        QCOMPARE(ListView()->GetDocument()->tags.size(), size_t(2));
+        QVERIFY(!ListView()->IsModified());
+        QCOMPARE(LoadDocument(a, nullptr)->tags.size(), size_t(2));
+
+        // An edited text view: its commit and its save run one after the other, and commands
+        // pressed during the save are refused.
+        Tabs()->setCurrentIndex(2);
+        QVERIFY(TextView());
+        QString text = TextView()->Editor()->text();
+        text.replace(QStringLiteral("Name=\"l4\""), QStringLiteral("Name=\"edited\""));
+        TypeText(TextView()->Editor(), text);
+        {
+            HeldWorker held(SavingCaption(), [&] { press({kCmdShowList, kCmdUndo, kCmdClose}); });
+            Run(kCmdSave);
+            QVERIFY(held.Held());
+        }
+        QVERIFY(window_->isVisible());
+        QCOMPARE(Tabs()->count(), 4);
+        QVERIFY(TextView() && !TextView()->IsModified());
+        QVERIFY(TextView()->Editor()->text().contains(QStringLiteral("Name=\"edited\"")));
+        QFile saved(c);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(saved.readAll().contains("Name=\"edited\""));
+        QCOMPARE(LoadDocument(c, nullptr)->tags.size(), size_t(5));
+
+        QVERIFY2(notPressed.isEmpty(), qPrintable(notPressed.join(u' ')));
+        QVERIFY(prompts_->shown.empty()); // no command asked or failed
+        // Once the work is done, the same press runs the command.
+        press({kCmdShowList});
+        QVERIFY(ListView());
+    }
+
+    // The tag editor's OK and Cancel pressed while its Play waits for the movie to be written are
+    // refused: the movie has the tag as edited, and the editor stays open.
+    void tagEditorButtonsWaitForItsPlay()
+    {
+        QtWorkRunner runner;
+        SetWorkRunner(&runner);
+        const auto uninstall = qScopeGuard([] {
+            SetWorkRunner(nullptr);
+            SetPlayFunction(nullptr);
+        });
+        Start(WriteDocument(Path(QStringLiteral("tag.swf")), 1));
+        if (TextView())
+            Run(kCmdShowList);
+        DocumentViewList* list = ListView();
+        QVERIFY(list);
+        const std::shared_ptr<Document> document = list->GetDocument();
+        const libswf::SwfTagPtr before = document->tags[0]->GetTag();
+        QString played;
+        SetPlayFunction([&](const QString&, const QString& path, int, int) {
+            played = document->tags[0]->GetAttributeText();
+            QFile::remove(path);
+            return true;
+        });
+        int clicks = 0;
+        bool stayedOpen = false;
+        WhenDialogShows([&](QDialog* dialog) {
+            auto* editor = dialog->findChild<XmlTextEditor*>();
+            QString text = editor->text();
+            TypeText(editor, text.replace(QStringLiteral("l0"), QStringLiteral("played")));
+            HeldWorker held(SavingCaption(), [&] {
+                for (const char* name : {"control1", "control2"}) {
+                    auto* button = dialog->findChild<QAbstractButton*>(QString::fromLatin1(name));
+                    QSignalSpy clicked(button, &QAbstractButton::clicked);
+                    if (PressAccessible(QAccessible::queryAccessibleInterface(button)) &&
+                        QTest::qWaitFor([&clicked] { return clicked.count() > 0; }, 5000))
+                        ++clicks;
+                }
+            });
+            static_cast<SingleTagEditorDialog*>(dialog)->RunCommand(kCmdPlay);
+            stayedOpen = held.Held() && dialog->isVisible();
+            dialog->reject();
+        });
+        emit list->tagActivated(0);
+        QCOMPARE(clicks, 2);
+        QVERIFY(stayedOpen);
+        QCOMPARE(played, QStringLiteral("Name=\"played\" IsAnchor=\"false\""));
+        QCOMPARE(document->tags[0]->GetTag(), before); // Cancel, once the play was over
+        QVERIFY(prompts_->shown.empty());
+    }
+
+    // A modal window that a running command has opened (a message, the close question, the movie
+    // settings, the tag editor, the file dialog of Save As) holds back the main window's commands
+    // until it closes: pressed meanwhile through the accessibility interface, they would switch
+    // or close the page the running command holds. The modal window's own commands run: the tag
+    // editor's check, and a search from the find dialog it opens.
+    void noCommandOfTheWindowStartsUnderAModalWindow()
+    {
+        prompts_.reset();
+        auto modalPrompts = std::make_unique<ModalPrompts>();
+        ModalPrompts& prompts = *modalPrompts;
+        prompts_ = std::move(modalPrompts);
+        QtFileDialogs fileDialogs;
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true); // a dialog of the program
+        const auto restore = qScopeGuard([this] {
+            QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false);
+            SetFileDialogs(dialogs_.get());
+        });
+        const QString saved = Path(QStringLiteral("modal-saved.swf"));
+
+        QStringList notPressed;
+        QString modalUp; // the class of the modal window the presses met
+        auto pressAll = [&] {
+            const QWidget* modal = QApplication::activeModalWidget();
+            modalUp = modal ? QString::fromLatin1(modal->metaObject()->className()) : QString();
+            PressMenuItems({ListView() ? kCmdShowXml : kCmdShowList, kCmdClose}, notPressed);
+        };
+        bool ownCommandsRan = false;
+        struct Case {
+            const char* modal;                       // the class of the modal window
+            bool list;                               // the page is a tag list, else the XML text
+            std::function<void()> run;               // edits the page as needed, runs the command
+            std::function<void(QDialog*)> close;     // closes the dialog; null for a message box
+            std::deque<PromptAnswer> answers;        // also for a question a Close run too soon asks
+            QList<PromptKind> shown;                 // the messages the command shows
+            bool modified;                           // the page afterwards
+        };
+        const Case cases[] = {
+            {"QMessageBox", false,
+             [&] {
+                 TypeText(TextView()->Editor(), QStringLiteral("<Movie><ShowFrame></Movie>"));
+                 Run(kCmdCheckXml);
+             },
+             nullptr, {PromptAnswer::No}, {PromptKind::Warning}, true},
+            {"QMessageBox", true,
+             [&] {
+                 ListView()->Table()->selectRow(0);
+                 Run(kCmdClear);
+                 Run(kCmdClose);
+             },
+             nullptr, {PromptAnswer::Cancel, PromptAnswer::No}, {PromptKind::Question}, true},
+            {"qorv::app::MovieSettingsDialog", true, [&] { Run(kCmdMovieSettings); },
+             [](QDialog* dialog) { dialog->reject(); }, {PromptAnswer::No}, {}, false},
+            {"qorv::app::SingleTagEditorDialog", true, [&] { emit ListView()->tagActivated(0); },
+             [&](QDialog* dialog) {
+                 auto* editor = static_cast<SingleTagEditorDialog*>(dialog);
+                 auto* check = dialog->findChild<QAbstractButton*>(QStringLiteral("toolbar%1").arg(kCmdCheckXml));
+                 const size_t before = prompts.shown.size();
+                 const bool checked = PressAccessible(QAccessible::queryAccessibleInterface(check)) &&
+                                      QTest::qWaitFor([&] { return prompts.shown.size() > before; }, 5000);
+                 editor->RunCommand(kCmdFind);
+                 auto* find = editor->Editor()->findChild<QDialog*>(); // the find dialog, modeless
+                 if (find) {
+                     auto* what = find->findChild<QComboBox*>(QStringLiteral("control1002"));
+                     what->setEditText(QStringLiteral("IsAnchor"));
+                     PressAccessible(QAccessible::queryAccessibleInterface(
+                         find->findChild<QAbstractButton*>(QStringLiteral("control1"))));
+                 }
+                 ownCommandsRan = checked && find && QTest::qWaitFor([editor] {
+                     return editor->Editor()->selectedText() == QLatin1String("IsAnchor");
+                 }, 5000);
+                 dialog->reject();
+             },
+             {PromptAnswer::No}, {PromptKind::Information}, false},
+            {"QFileDialog", false,
+             [&] {
+                 SetFileDialogs(&fileDialogs);
+                 Run(kCmdSaveAs);
+                 SetFileDialogs(dialogs_.get());
+             },
+             [&](QDialog* dialog) {
+                 if (auto* files = qobject_cast<QFileDialog*>(dialog))
+                     files->selectFile(saved);
+                 dialog->accept();
+             },
+             {PromptAnswer::No}, {}, false},
+        };
+        int index = 0;
+        for (const Case& c : cases) {
+            const auto report = qScopeGuard([&c, index] {
+                if (QTest::currentTestFailed())
+                    qWarning("in case %d, under a %s", index, c.modal);
+            });
+            Start(WriteDocument(Path(QStringLiteral("modal%1.swf").arg(index)), 3));
+            if (bool(ListView()) != c.list)
+                Run(c.list ? kCmdShowList : kCmdShowXml);
+            DocumentView* page = Tabs()->ActiveView();
+            QVERIFY(page);
+            prompts.shown.clear();
+            prompts.answers = c.answers;
+            notPressed.clear();
+            modalUp.clear();
+            if (c.close)
+                WhenDialogShows([&](QDialog* dialog) {
+                    pressAll();
+                    c.close(dialog);
+                });
+            else
+                prompts.whileUp = pressAll;
+            c.run();
+
+            QVERIFY(window_->isVisible());
+            QCOMPARE(modalUp, QString::fromLatin1(c.modal));
+            QVERIFY2(notPressed.isEmpty(), qPrintable(notPressed.join(u' ')));
+            QCOMPARE(Tabs()->count(), 1);
+            QVERIFY(Tabs()->ActiveView() == page); // neither switched nor closed
+            QCOMPARE(page->IsModified(), c.modified);
+            QList<PromptKind> shown;
+            for (const test::ScriptedPrompts::Shown& message : prompts.shown)
+                shown << message.kind;
+            QVERIFY(shown == c.shown);
+            // Once the modal window is closed, the same press runs the command.
+            prompts.answers = {PromptAnswer::No, PromptAnswer::No};
+            pressAll();
+            QVERIFY(notPressed.isEmpty() && Tabs()->ActiveView() != page);
+
+            prompts.answers = {PromptAnswer::No};
+            window_->close();
+            window_.reset();
+            ++index;
+        }
+        QVERIFY(ownCommandsRan);
+        QVERIFY(QFile::exists(saved));
     }
 
     // A command that throws ends as a message; the document stays as it was and the window

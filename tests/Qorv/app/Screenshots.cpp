@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 #include "CommandTable.h"
 #include "DocumentTabs.h"
@@ -32,6 +33,13 @@
 #include "QtSeams.h"
 #include "Strings.h"
 #include "Workers.h"
+
+#if QORV_WEB_PLAYER
+#include <QPointer>
+#include <QWebEnginePage>
+
+#include "SwfPlayer.h"
+#endif
 
 using namespace qorv;
 using namespace qorv::app;
@@ -102,6 +110,60 @@ void SaveWindowOf(const std::function<void()>& open, const QString& name)
     while (!done)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     capturing = false;
+}
+
+#if QORV_WEB_PLAYER
+// True once the player has drawn a frame of the movie: its canvas (the player draws into one
+// once the movie has been read and its loading splash is gone) holds a pixel that is not
+// transparent. A canvas the page cannot read back (another kind of renderer) counts as drawn.
+const QString kFrameDrawnScript = QStringLiteral(R"((() => {
+    const player = document.getElementById("player");
+    const canvas = player && player.shadowRoot ? player.shadowRoot.querySelector("canvas") : null;
+    if (!canvas || canvas.width === 0 || canvas.height === 0)
+        return false;
+    const context = canvas.getContext("2d");
+    if (!context)
+        return true;
+    const pixels = context.getImageData(0, 0, canvas.width, canvas.height).data;
+    for (let alpha = 3; alpha < pixels.length; alpha += 4)
+        if (pixels[alpha] !== 0)
+            return true;
+    return false;
+})())");
+#endif
+
+// Waits until the preview shows the movie playing: the movie's first frame drawn in the window,
+// not the player's loading splash. False when that did not come within the time.
+bool WaitForFirstFrame(QWidget* preview, int milliseconds)
+{
+#if QORV_WEB_PLAYER
+    QPointer<SwfPlayerDialog> dialog = qobject_cast<SwfPlayerDialog*>(preview);
+    // Shared with the page's answer, which may come after this function has given up.
+    auto drawn = std::make_shared<bool>(false);
+    auto asking = std::make_shared<bool>(false);
+    QElapsedTimer deadline;
+    deadline.start();
+    while (dialog && !*drawn && deadline.elapsed() < milliseconds &&
+           dialog->CurrentState() != SwfPlayerDialog::State::Failed) {
+        if (dialog->CurrentState() == SwfPlayerDialog::State::Playing && !*asking) {
+            *asking = true;
+            dialog->Page()->runJavaScript(kFrameDrawnScript, [drawn, asking](const QVariant& answer) {
+                *drawn = answer.toBool();
+                *asking = false;
+            });
+        }
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    if (!*drawn)
+        return false;
+    // What the page drew reaches the window with its next paints.
+    Settle(500);
+    return true;
+#else
+    (void)preview;
+    (void)milliseconds;
+    return false;
+#endif
 }
 
 // A message that no step asked for (a movie that does not load, say) is saved and answered,
@@ -214,7 +276,7 @@ int main(int argc, char* argv[])
                 missed << QStringLiteral("13-progress");
         }
         if (HasWebPlayer()) {
-            // The preview draws once the player has loaded the movie.
+            // The preview is taken once the movie plays: its first frame drawn.
             QWidgetList before = QApplication::topLevelWidgets();
             window.RunCommand(kCmdPlay);
             QWidget* preview = nullptr;
@@ -222,8 +284,10 @@ int main(int argc, char* argv[])
                 if (widget->isVisible() && !before.contains(widget))
                     preview = widget;
             if (preview) {
-                Settle(2500);
+                const bool playing = WaitForFirstFrame(preview, 60000);
                 Save(preview, QStringLiteral("14-preview"));
+                if (!playing)
+                    missed << QStringLiteral("14-preview (the movie's first frame was not drawn)");
             } else {
                 missed << QStringLiteral("14-preview");
             }

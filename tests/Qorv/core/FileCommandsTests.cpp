@@ -11,11 +11,13 @@
 
 #include "CoreTestSupport.h"
 #include "EditorFakes.h"
+#include "Exceptions.h"
 #include "FileCommands.h"
 #include "FileUtils.h"
 #include "ListCommands.h"
 #include "SwfFormatFactory.h"
 #include "TestSupport.h"
+#include "Workers.h"
 #include "XmlCheck.h"
 #include "ZipFixtures.h"
 
@@ -120,6 +122,35 @@ TEST(FileCommands, LoadFailuresShowThePathTheLineAndTheReason)
         EXPECT_EQ(prompts.shown[0].text, c.text);
         EXPECT_FALSE(prompts.shown[0].text.contains(temp.Path())); // never a temporary path
         EXPECT_EQ(temp.Entries(), QStringList());
+    }
+}
+
+// The XML text that does not read into the document, and the XML check, say the line as a file
+// that does not load does: "Line: <n>" on a line of its own, when there is a line, and then the
+// reader's words.
+TEST(FileCommands, XmlErrorsOfTheTextGiveTheLineAsTheLoadDoes)
+{
+    struct Case {
+        int line;
+        QString description;
+        QString text;
+    };
+    const Case cases[] = {
+        {3, QStringLiteral("the entity &foo; is not defined"), QStringLiteral("Line: 3\nDescription: the entity &foo; is not defined")},
+        {-1, QStringLiteral("no Movie element"), QStringLiteral("Description: no Movie element")},
+        {0, QStringLiteral("<b>x</b>"), QStringLiteral("Description: <b>x</b>")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(XmlErrorText(c.line, c.description), c.text);
+        ScriptedPrompts prompts;
+        ShowDocumentUpdateFailure(std::make_exception_ptr(XmlException(c.line, c.description)));
+        ShowXmlError(c.line, c.description);
+        ASSERT_EQ(prompts.shown.size(), 2u);
+        for (const ScriptedPrompts::Shown& shown : prompts.shown) {
+            EXPECT_EQ(shown.kind, PromptKind::Warning);
+            EXPECT_EQ(shown.text, c.text);
+            EXPECT_EQ(shown.caption, QStringLiteral("XML error"));
+        }
     }
 }
 

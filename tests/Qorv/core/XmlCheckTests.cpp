@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <QTemporaryDir>
 
 #include "CoreTestSupport.h"
@@ -190,10 +192,22 @@ TEST(WellFormedInTheEditor, WhatXmlAllowsStillReads)
         text = movie;
         EXPECT_NO_THROW(XmlToDocumentUtf8(nullptr, document, text.data(), text.size()));
         EXPECT_FALSE(document.tags.empty());
-        text = movie;
-        IndexesXmlContext context;
-        ASSERT_TRUE(context.Parse(text.data(), text.size()));
-        EXPECT_FALSE(context.HasError()) << context.GetErrorText().toStdString();
+        // The index pane, parsed whole and a child at a time, finds the same elements.
+        IndexParseOptions divided;
+        divided.parallelAbove = 0;
+        divided.runBytes = 1;
+        divided.threads = 3;
+        std::vector<std::tuple<uint32_t, uint32_t, uint32_t>> found[2];
+        for (int way = 0; way < 2; ++way) {
+            text = movie;
+            IndexesXmlContext context;
+            ASSERT_TRUE(way == 0 ? context.Parse(text.data(), text.size()) : context.Parse(text.data(), text.size(), divided));
+            EXPECT_FALSE(context.HasError()) << context.GetErrorText().toStdString();
+            for (const IndexElement& e : context.Elements())
+                found[way].emplace_back(e.offset, e.length, e.depth);
+        }
+        EXPECT_FALSE(found[0].empty());
+        EXPECT_EQ(found[0], found[1]);
     }
 }
 

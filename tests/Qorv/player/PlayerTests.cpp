@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPointer>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "EditorFakes.h"
+#include "NonePlayer.h"
 #include "PlayerFactory.h"
 #include "RufflePackage.h"
 #include "SwfMovie.h"
@@ -91,12 +93,18 @@ public:
                 captions << box->windowTitle();
                 texts << box->text();
                 details << box->informativeText();
+                // How each shows: the text's label and the informative text's.
+                QString formats;
+                for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"})
+                    if (auto* label = box->findChild<QLabel*>(QLatin1String(name)))
+                        formats += label->textFormat() == Qt::PlainText ? u'P' : u'?';
+                textFormats << formats;
                 box->button(QMessageBox::Ok)->click();
             }
         });
         timer_.start(10);
     }
-    QStringList captions, texts, details;
+    QStringList captions, texts, details, textFormats;
 
 private:
     QTimer timer_;
@@ -139,6 +147,19 @@ private slots:
         QVERIFY(answerer.details.value(0).contains(QLatin1String("scripts/install-deps")));
         QVERIFY(PreviewWindows().isEmpty());
         QVERIFY(FolderIsEmpty(dir));
+    }
+
+    // The reason names folders: shown as written, like the text, never read as markup.
+    void theWarningShowsItsTextsAsWritten()
+    {
+        const qorv::PlayerMissingMessage message{QStringLiteral("Install it &amp; <b>play</b>."), kMissing.caption};
+        const QString reason = QStringLiteral("Not found in /tmp/R&D <b>x</b>/&lt;ruffle&gt;.");
+        qorv::NonePlayerFactory factory(message, reason);
+        MessageBoxAnswerer answerer;
+        factory.CreatePlayer(kSmallMovie, 320, 240)->Show();
+        QCOMPARE(answerer.texts, QStringList{message.text});
+        QCOMPARE(answerer.details, QStringList{reason});
+        QCOMPARE(answerer.textFormats, QStringList{QStringLiteral("PP")});
     }
 };
 
