@@ -33,36 +33,18 @@
 #include "FindReplaceDialogs.h"
 #include "MainWindow.h"
 #include "SingleTagEditor.h"
+#include "WindowWaits.h"
 #include "XmlTextEditor.h"
 
 using namespace qorv;
 using namespace qorv::app;
+using qorv::test::FindTopLevel;
+using qorv::test::WhenShown;
 
 namespace {
 
 // A small real movie: a button, a shape and a few control tags.
 const QString kMovie = QStringLiteral(QORV_CORPUS_DIR "/DefineButton2-CS6.swf");
-
-// Runs the action once a window of that objectName shows (polled, with a time-out).
-void WhenShown(const QString& objectName, std::function<void(QWidget*)> act)
-{
-    auto* timer = new QTimer(qApp);
-    QElapsedTimer deadline;
-    deadline.start();
-    QObject::connect(timer, &QTimer::timeout, [timer, deadline, objectName, act] {
-        QWidget* found = nullptr;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (widget->isVisible() && widget->objectName() == objectName)
-                found = widget;
-        if (found || deadline.elapsed() > 10000) {
-            timer->stop();
-            timer->deleteLater();
-            if (found)
-                act(found);
-        }
-    });
-    timer->start(10);
-}
 
 // The colour most of the area has: the background text is drawn on.
 QRgb Background(const QImage& image, const QRect& area)

@@ -38,10 +38,13 @@
 #include "SingleTagEditor.h"
 #include "SwfFormatFactory.h"
 #include "TextEditor.h"
+#include "WindowWaits.h"
 #include "XmlTextEditor.h"
 
 using namespace qorv;
 using namespace qorv::app;
+using qorv::test::FindTopLevel;
+using qorv::test::WhenShown;
 
 namespace {
 
@@ -164,27 +167,6 @@ bool NoProblems(const QStringList& problems)
     for (const QString& problem : problems)
         qWarning().noquote() << problem;
     return problems.isEmpty();
-}
-
-// Runs act on the first visible top-level widget of that objectName (polled, with a time-out).
-void WhenShown(const QString& objectName, std::function<void(QWidget*)> act)
-{
-    auto* timer = new QTimer(qApp);
-    QElapsedTimer deadline;
-    deadline.start();
-    QObject::connect(timer, &QTimer::timeout, [timer, deadline, objectName, act] {
-        QWidget* found = nullptr;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (widget->isVisible() && widget->objectName() == objectName)
-                found = widget;
-        if (found || deadline.elapsed() > 10000) {
-            timer->stop();
-            timer->deleteLater();
-            if (found)
-                act(found);
-        }
-    });
-    timer->start(10);
 }
 
 const QString kEntityMessage = QStringLiteral("(XML defines only &amp; &lt; &gt; &quot; &apos;)");

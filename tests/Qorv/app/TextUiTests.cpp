@@ -48,40 +48,16 @@
 #include "TemplateText.h"
 #include "TextColouring.h"
 #include "TextEditorView.h"
+#include "WindowWaits.h"
 #include "XmlTextAccessible.h"
 #include "XmlTextEditor.h"
 
 using namespace qorv;
 using namespace qorv::app;
+using qorv::test::FindTopLevel;
+using qorv::test::WhenShown;
 
 namespace {
-
-QWidget* FindTopLevel(const QString& objectName)
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->isVisible() && widget->objectName() == objectName)
-            return widget;
-    return nullptr;
-}
-
-// Runs the action once a window of that objectName shows (polled, with a time-out); the
-// window may be modal, a popup or modeless.
-void WhenShown(const QString& objectName, std::function<void(QWidget*)> act)
-{
-    auto* timer = new QTimer(qApp);
-    QElapsedTimer deadline;
-    deadline.start();
-    QObject::connect(timer, &QTimer::timeout, [timer, deadline, objectName, act] {
-        QWidget* widget = FindTopLevel(objectName);
-        if (widget || deadline.elapsed() > 10000) {
-            timer->stop();
-            timer->deleteLater();
-            if (widget)
-                act(widget);
-        }
-    });
-    timer->start(10);
-}
 
 // Gives the widget's window the activation and the widget the focus, as a click would; a
 // shortcut acts only in the active window.
