@@ -365,8 +365,7 @@ inline Markup ReadMarkup(const char* start, const char* end, const char* declara
         if (q == target || !(detail::kNameBytes[uint8_t(*target)] & detail::kNameStartByte) ||
             (q < end && !IsXmlSpace(*q) && !(*q == '?' && q + 1 < end && q[1] == '>')))
             m.notWellFormed = true;
-        else if (q - target == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' &&
-                 (target[2] | 0x20) == 'l' && start != declarationAt)
+        else if (EqualsIgnoreCase(std::string_view(target, size_t(q - target)), "xml") && start != declarationAt)
             m.notWellFormed = true;
     } else if (*p == '!') {
         if (end - p >= 3 && p[1] == '-' && p[2] == '-') {

@@ -16,6 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "XmlReading.h"
 #include "XmlWarnings.h"
 
 namespace xml2swf {
@@ -264,24 +265,6 @@ bool CheckName(const char* name, const char*& q, const char* end, const char* wh
     return false;
 }
 
-inline bool IsXmlInAnyCase(std::string_view name)
-{
-    return name.size() == 3 && (name[0] | 0x20) == 'x' && (name[1] | 0x20) == 'm' && (name[2] | 0x20) == 'l';
-}
-
-inline bool EqualsAsciiIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const char x = a[i] >= 'A' && a[i] <= 'Z' ? char(a[i] - 'A' + 'a') : a[i];
-        const char y = b[i] >= 'A' && b[i] <= 'Z' ? char(b[i] - 'A' + 'a') : b[i];
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 enum class Outcome {
     kWellFormed,
     kProblem, // the problem says what and where
@@ -514,7 +497,7 @@ private:
             }
         }
         p = next;
-        if (!IsXmlInAnyCase(name))
+        if (!EqualsIgnoreCase(name, "xml"))
             return Outcome::kWellFormed;
         if (name != "xml") {
             problem = {lt, "the processing instruction target \"" + warnings::Quote(name) +
@@ -588,7 +571,7 @@ private:
                 problem = {nameStart, "the XML declaration has no version (it begins <?xml version=\"1.0\")"};
                 return Outcome::kProblem;
             } else if (name == "encoding" && expected == kEncoding) {
-                if (!EqualsAsciiIgnoringCase(value, "UTF-8")) {
+                if (!EqualsIgnoreCase(value, "UTF-8")) {
                     problem = {valueStart, "the XML declaration names the encoding \"" + warnings::Quote(value) +
                                                "\"; only UTF-8 is read"};
                     return Outcome::kProblem;
