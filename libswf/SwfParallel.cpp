@@ -253,38 +253,40 @@ bool IsGroupPath(std::string_view path)
     return !path.empty() && path[0] == '/' && path.find("/..") == std::string_view::npos;
 }
 
+// A hierarchy's mount: where it is mounted (without a final '/': a group's path begins with
+// one) and which of its groups is the mount's top.
+struct Mount {
+    bool found = false;
+    std::string point;
+    std::string root;
+};
+
 // The folder of a hierarchy's mount that holds the process's group: the mount shows the
 // hierarchy from its root on, so the group's path is taken relative to that root. A group
 // outside the mounted part (a container that sees its own group's mount under the host's
 // path) is taken to be the mount's top.
-std::string GroupFolder(std::string mountPoint, std::string_view mountRoot, std::string_view group)
+std::string GroupFolder(const Mount& mount, std::string_view group)
 {
-    if (mountPoint == "/")
-        mountPoint.clear();
-    if (mountRoot == "/")
-        return group == "/" ? mountPoint : mountPoint + std::string(group);
-    if (group.substr(0, mountRoot.size()) == mountRoot &&
-        (group.size() == mountRoot.size() || group[mountRoot.size()] == '/'))
-        return mountPoint + std::string(group.substr(mountRoot.size()));
-    return mountPoint;
+    const std::string_view root = mount.root;
+    if (root == "/")
+        return group == "/" ? mount.point : mount.point + std::string(group);
+    if (group.substr(0, root.size()) == root && (group.size() == root.size() || group[root.size()] == '/'))
+        return mount.point + std::string(group.substr(root.size()));
+    return mount.point;
 }
 
-// The fewest CPUs the quotas of a folder and of the folders above it up to the mount point grant.
-unsigned FewestCpus(std::string folder, std::string mountPoint,
-                    const std::function<unsigned(const std::string&)>& cpusOf)
+// The fewer of two counts of CPUs, where 0 sets no limit.
+unsigned Fewer(unsigned a, unsigned b) { return a == 0 ? b : b == 0 ? a : std::min(a, b); }
+
+// The fewest CPUs that the quotas of the group's folder and of the folders above it, up to the
+// mount's top, grant.
+unsigned FewestCpus(const Mount& mount, std::string_view group, const std::function<unsigned(const std::string&)>& cpusOf)
 {
-    if (mountPoint == "/")
-        mountPoint.clear();
-    unsigned fewest = 0;
-    for (;;) {
-        const unsigned cpus = cpusOf(folder);
-        if (cpus != 0 && (fewest == 0 || cpus < fewest))
-            fewest = cpus;
-        if (folder.size() <= mountPoint.size())
-            break;
+    std::string folder = GroupFolder(mount, group);
+    unsigned fewest = cpusOf(folder);
+    while (folder.size() > mount.point.size()) {
         folder.erase(folder.rfind('/'));
-        if (folder.size() < mountPoint.size())
-            break;
+        fewest = Fewer(fewest, cpusOf(folder));
     }
     return fewest;
 }
@@ -312,7 +314,7 @@ unsigned QuotaCpus(const std::function<std::string(const std::string&)>& readFil
             v1Group = group;
     }
     // Where each hierarchy is mounted: "id parent dev root mount-point options... - type source super-options".
-    std::string v2Mount, v2Root, v1Mount, v1Root;
+    Mount v2, v1;
     const std::string mounts = readFile("/proc/self/mountinfo");
     for (std::string_view line : Lines(mounts)) {
         const std::vector<std::string_view> fields = Fields(line);
@@ -320,32 +322,23 @@ unsigned QuotaCpus(const std::function<std::string(const std::string&)>& readFil
         if (fields.size() < 5 || fields.end() - dash < 4 || dash - fields.begin() < 5)
             continue;
         const std::string_view type = dash[1], superOptions = dash[3];
-        if (type == "cgroup2" && v2Mount.empty()) {
-            v2Root = Unescaped(fields[3]);
-            v2Mount = Unescaped(fields[4]);
-        } else if (type == "cgroup" && ListHas(superOptions, "cpu") && v1Mount.empty()) {
-            v1Root = Unescaped(fields[3]);
-            v1Mount = Unescaped(fields[4]);
+        Mount* mount = type == "cgroup2" ? &v2 : type == "cgroup" && ListHas(superOptions, "cpu") ? &v1 : nullptr;
+        if (mount && !mount->found) {
+            mount->found = true;
+            mount->root = Unescaped(fields[3]);
+            mount->point = fields[4] == "/" ? std::string() : Unescaped(fields[4]);
         }
     }
+    // Without mountinfo, the unified hierarchy is looked for where systemd mounts it.
+    if (!v2.found)
+        v2 = {true, "/sys/fs/cgroup", "/"};
     unsigned fewest = 0;
-    auto take = [&fewest](unsigned cpus) {
-        if (cpus != 0 && (fewest == 0 || cpus < fewest))
-            fewest = cpus;
-    };
-    if (!v2Group.empty()) {
-        // Without mountinfo, the unified hierarchy is where systemd mounts it.
-        if (v2Mount.empty()) {
-            v2Mount = "/sys/fs/cgroup";
-            v2Root = "/";
-        }
-        take(FewestCpus(GroupFolder(v2Mount, v2Root, v2Group), v2Mount,
-                        [&](const std::string& folder) { return CpusOfQuota(readFile(folder + "/cpu.max")); }));
-    }
-    if (!v1Group.empty() && !v1Mount.empty()) {
-        take(FewestCpus(GroupFolder(v1Mount, v1Root, v1Group), v1Mount, [&](const std::string& folder) {
-            return CpusOfQuota(readFile(folder + "/cpu.cfs_quota_us"), readFile(folder + "/cpu.cfs_period_us"));
-        }));
+    if (!v2Group.empty())
+        fewest = FewestCpus(v2, v2Group, [&](const std::string& folder) { return CpusOfQuota(readFile(folder + "/cpu.max")); });
+    if (!v1Group.empty() && v1.found) {
+        fewest = Fewer(fewest, FewestCpus(v1, v1Group, [&](const std::string& folder) {
+                           return CpusOfQuota(readFile(folder + "/cpu.cfs_quota_us"), readFile(folder + "/cpu.cfs_period_us"));
+                       }));
     }
     return fewest;
 }
@@ -355,9 +348,7 @@ unsigned UsableCpus()
     unsigned cpus = AffinityCpus();
     if (cpus == 0)
         cpus = std::thread::hardware_concurrency();
-    if (const unsigned quota = QuotaCpus(FileText); quota != 0 && (cpus == 0 || quota < cpus))
-        cpus = quota;
-    return std::max(1u, cpus);
+    return std::max(1u, Fewer(cpus, QuotaCpus(FileText)));
 }
 
 unsigned HardwareThreads()
