@@ -25,6 +25,7 @@
 #include "Dialogs.h"
 #include "DocumentTabs.h"
 #include "DocumentViews.h"
+#include "EditorUtils.h"
 #include "IndexPaneView.h"
 #include "PlainText.h"
 #include "Progress.h"

@@ -23,12 +23,6 @@ QString WithoutMnemonic(const QString& text)
     return plain;
 }
 
-QString WindowTitleText(const QString& text)
-{
-    // A run of marks of even length shows as half as many marks and marks nothing.
-    return QString(text).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
-}
-
 QString ToolTipText(const QString& text)
 {
     if (!Qt::mightBeRichText(text))

@@ -1,6 +1,7 @@
 #pragma once
 // Texts that come from files, paths, parsers or exceptions are shown as written: never read as
-// markup, an '&' never taken for a mnemonic, "[*]" never taken for a window's modified mark.
+// markup, an '&' never taken for a mnemonic ("[*]", a window's modified mark, is for
+// WindowTitleText in EditorUtils.h).
 // Screen readers get them with every '&'; texts written with a mnemonic give names without it,
 // and the parts Qt adds to windows get names.
 
@@ -15,9 +16,6 @@ namespace qorv::app {
 // A label's text as a screen reader should say it: a single '&' (the mnemonic mark) goes,
 // "&&" becomes '&'.
 QString WithoutMnemonic(const QString& text);
-
-// A window title that shows the text as written: "[*]" would otherwise be the modified mark.
-QString WindowTitleText(const QString& text);
 
 // A tooltip that shows the text as written: a tooltip that looks like markup is drawn as rich
 // text, so such a text is escaped into a rich one that shows it.

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 
+#include "EditorUtils.h"
 #include "OverrideCursor.h"
 #include "PlainText.h"
 #include "Progress.h"

@@ -71,4 +71,10 @@ QString ColorToHexString(int red, int green, int blue)
     return QString::fromStdString(xml2swf::FormatHex(int32_t(value)));
 }
 
+QString WindowTitleText(const QString& text)
+{
+    // A run of marks of even length shows as half as many marks and marks nothing.
+    return QString(text).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+}
+
 } // namespace qorv

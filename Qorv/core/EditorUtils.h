@@ -35,6 +35,10 @@ QString ColorToHexString(uint32_t colorRef);
 // The same for separate components.
 QString ColorToHexString(int red, int green, int blue);
 
+// A window title that shows the text as written: "[*]" in it would be taken for the window's
+// modified mark.
+QString WindowTitleText(const QString& text);
+
 // The fixed-pitch font of the XML text views, the tag editor and the tag list: 12 points, 16
 // pixels high on a 96 dpi screen. The family is the one Debian's fonts-liberation installs; where
 // it is missing, the system's fixed-pitch font takes its place.

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "EditorUtils.h"
 #include "PreviewPage.h"
 #include "Prompts.h"
 
@@ -182,7 +183,7 @@ void SwfPlayer::Show()
 void SwfPlayer::SetTitle(const QString& title)
 {
     if (dialog_)
-        dialog_->setWindowTitle(QString(title).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"))); // as written
+        dialog_->setWindowTitle(WindowTitleText(title));
 }
 
 SwfPlayerFactory::SwfPlayerFactory(RufflePackage package, std::function<WebEngineStartConditions()> conditions)
