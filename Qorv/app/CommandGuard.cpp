@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "Progress.h"
-
 namespace qorv::app {
 
 namespace {
@@ -23,7 +21,7 @@ bool IsWithin(const QWidget* origin, const QWidget* modal)
 bool RefuseCommandWhileBusy(const QWidget* origin) noexcept
 {
     const QWidget* modal = QApplication::activeModalWidget();
-    if (!IsProgressDialogUp() && (!modal || IsWithin(origin, modal)))
+    if (!modal || IsWithin(origin, modal))
         return false;
     QApplication::beep();
     return true;

@@ -5,19 +5,15 @@
 // the program with the user's unsaved work). A command leaves the document as it was when it
 // fails: its changes are made in one step, or put back by the command itself.
 //
-// No command starts while a progress dialog is up (Progress.h): such a command can only come
-// from the dialog's wait (an assistive tool pressing a menu item, a timer, a queued call), while
-// the command that opened the dialog still runs and its work may be reading the document. It
-// is refused with a beep. The steps of the running command itself (its commit, its save, its
-// messages) do not come through here and go on.
-//
-// The same holds for any other modal window (a message, the close question, the movie
-// settings, the tag editor, a file dialog): it is up because a command still runs below it,
-// holding its page or view, and a command of a window it blocks, reaching the window anyway
-// (an assistive tool again), could switch or close that page under it. So a command runs while
-// a modal window is up only when it comes from that window or from one it owns (the tag
-// editor's buttons and toolbar, its find dialog); those of the main window are refused with a
-// beep. The origin is the widget the command comes from.
+// A modal window (a progress dialog, a message, the close question, the movie settings, the tag
+// editor, a file dialog) is up only while the command that opened it still runs below it,
+// holding its page or view, and a progress dialog's worker may be reading the document. A
+// command of a window it blocks can still reach that window (an assistive tool pressing a menu
+// item, a timer, a queued call) and could switch or close the page under it. So while a modal
+// window is up a command runs only when it comes from that window or from one it owns (the tag
+// editor's buttons and toolbar, its find dialog); any other is refused with a beep. The origin
+// is the widget the command comes from. The steps of the running command itself (its commit,
+// its save, its messages) do not come through here and go on.
 
 #include <exception>
 #include <utility>

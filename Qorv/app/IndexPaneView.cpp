@@ -47,7 +47,6 @@ protected:
 // ended.
 IndexBuildOutcome BuildBehindDialog(QByteArray text)
 {
-    const ProgressDialogScope up;
     EndlessProgressDialog dialog(QStringLiteral("Refreshing tree"));
     dialog.show();
     IndexBuildTask task(std::move(text));

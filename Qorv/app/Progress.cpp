@@ -13,16 +13,12 @@ namespace qorv::app {
 namespace {
 
 std::atomic<int> gRunningWorkers{0};
-int gDialogsUp = 0; // GUI thread only
 QPointer<QWidget> gDefaultParent;
 
 } // namespace
 
 bool IsWorkerRunning() { return gRunningWorkers.load(std::memory_order_acquire) > 0; }
 
-bool IsProgressDialogUp() { return gDialogsUp > 0; }
-ProgressDialogScope::ProgressDialogScope() { ++gDialogsUp; }
-ProgressDialogScope::~ProgressDialogScope() { --gDialogsUp; }
 
 void SetDefaultDialogParent(QWidget* parent) { gDefaultParent = parent; }
 

@@ -15,19 +15,6 @@ namespace qorv::app {
 // True while a worker runs: the views then draw only what they already know, never reading a
 // document a worker may be changing.
 bool IsWorkerRunning();
-// True while a progress dialog is up. Its wait serves the window's events (timers, queued calls,
-// what assistive tools ask for), and no command may start from there: the command that opened
-// the dialog is still running, and the work may be reading the very document or page the new
-// command would change or close (CommandGuard.h refuses them).
-bool IsProgressDialogUp();
-// Counts as a progress dialog being up for as long as it lives (GUI thread only).
-class ProgressDialogScope {
-public:
-    ProgressDialogScope();
-    ~ProgressDialogScope();
-    ProgressDialogScope(const ProgressDialogScope&) = delete;
-    ProgressDialogScope& operator=(const ProgressDialogScope&) = delete;
-};
 // The window that owns the progress dialogs when no window is active.
 void SetDefaultDialogParent(QWidget* parent);
 QWidget* DialogParent();
@@ -48,7 +35,6 @@ public:
 
 private:
     class Dialog;
-    ProgressDialogScope up_; // for the whole session, a message box shown before it ends included
     OverrideCursor waitCursor_; // for the whole session, the steps on the GUI thread included
     Dialog* dialog_;
     AtomicProgress progress_;
