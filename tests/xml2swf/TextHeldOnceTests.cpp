@@ -21,7 +21,7 @@ std::atomic<size_t> gLargest{0};
 
 } // namespace
 
-// Every allocation of this test program comes here; while a reading is watched, the largest
+// Every allocation of this test program (which holds these tests alone) comes here; while a reading is watched, the largest
 // one is noted.
 void* operator new(std::size_t size)
 {
