@@ -199,7 +199,7 @@ void Print(const std::string& name, const Figures& f)
 }
 
 // Runs a program and waits for it; its peak resident memory in MB, or -1 when it failed (ended
-// with another status than `status`).
+// with another status than `expected`).
 double SpawnAndMeasure(std::vector<std::string> args, int expected = 0)
 {
     std::vector<char*> argv;
